@@ -1,0 +1,49 @@
+# `make run` and `make test` do the whole set-up on a fresh Debian 12 machine.
+BUILD      := build
+ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+RUN_DIR    := $(BUILD)/run
+JOBS       := $(shell nproc)
+FUZZ_SECONDS ?= 15
+
+.PHONY: all deps build data run test unit-tests asan-tests fuzz-tests bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The generated pictures, sounds and music, in the folder the game runs from.
+data: build
+	./scripts/make-run-folder.sh $(BUILD) $(RUN_DIR)
+
+run: data
+	cd $(RUN_DIR) && ../halvorne
+
+test: data
+	$(MAKE) unit-tests
+	$(MAKE) asan-tests
+	$(MAKE) fuzz-tests
+
+unit-tests:
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+asan-tests:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVORNE_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	./scripts/make-run-folder.sh $(ASAN_BUILD) $(ASAN_BUILD)/run
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+
+fuzz-tests:
+	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+bench: build
+	$(BUILD)/bench/halvorne_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

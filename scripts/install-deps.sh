@@ -1,0 +1,42 @@
+#!/bin/sh
+# Installs the Debian packages the build, the data generator and the tests need,
+# but only those that are missing. Runs apt-get as root, or through sudo.
+set -eu
+
+PACKAGES="
+cmake ninja-build g++ clang libclang-rt-14-dev make pkg-config python3
+libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libxmp-dev libcurl4-openssl-dev
+libfontconfig-dev fonts-liberation2 libpng-dev zlib1g-dev
+librsvg2-dev libcairo2-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+xvfb xauth xdotool x11-utils
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+echo "Installing missing packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+else
+    echo "error: these packages are missing and neither root nor sudo is available:$missing" >&2
+    exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+# shellcheck disable=SC2086
+if ! $SUDO apt-get install -y --no-install-recommends $missing; then
+    $SUDO apt-get update
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y --no-install-recommends $missing
+fi

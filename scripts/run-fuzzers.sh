@@ -1,0 +1,28 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs each one briefly.
+# Usage: run-fuzzers.sh FUZZ_BUILD_DIR SECONDS_EACH
+set -eu
+build=$1
+seconds=$2
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DHALVORNE_FUZZ=ON -DHALVORNE_TESTS=ON >/dev/null
+targets=$(find tests/fuzz -name '*_fuzz.cpp' 2>/dev/null | sed 's|.*/||; s|\.cpp$||' | sort)
+if [ -z "$targets" ]; then
+    echo "no fuzz targets"
+    exit 0
+fi
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$(nproc)" --target $targets
+for t in $targets; do
+    corpus="$build/corpus/$t"
+    mkdir -p "$corpus"
+    seeds="tests/fuzz/seeds/$t"
+    echo "fuzzing $t for ${seconds}s"
+    if [ -d "$seeds" ]; then
+        "$build/tests/$t" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "$seeds" >"$build/$t.log" 2>&1 \
+            || { tail -n 60 "$build/$t.log"; exit 1; }
+    else
+        "$build/tests/$t" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$build/$t.log" 2>&1 \
+            || { tail -n 60 "$build/$t.log"; exit 1; }
+    fi
+done
