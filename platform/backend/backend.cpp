@@ -1,0 +1,1 @@
+// The real back ends live beside this file.
