@@ -1,1 +1,0 @@
-// The real back ends live beside this file.

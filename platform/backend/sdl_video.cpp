@@ -1,0 +1,335 @@
+// The window, its display and its events on SDL2.
+
+#include "platform/backend/sdl_platform.h"
+#include "platform/keys.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WindowWidth = 794;
+constexpr int WindowHeight = 600;
+constexpr int FullWidth = 800;
+constexpr int FullHeight = 600;
+
+std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+TShiftState ShiftOf(Uint16 mod, SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN) {
+    TShiftState s = 0;
+    if ((mod & KMOD_SHIFT) || pressed == SDL_SCANCODE_LSHIFT || pressed == SDL_SCANCODE_RSHIFT)
+        s |= ssShift;
+    if ((mod & KMOD_CTRL) || pressed == SDL_SCANCODE_LCTRL || pressed == SDL_SCANCODE_RCTRL)
+        s |= ssCtrl;
+    if ((mod & KMOD_ALT) || pressed == SDL_SCANCODE_LALT || pressed == SDL_SCANCODE_RALT)
+        s |= ssAlt;
+    return s;
+}
+
+class SdlVideoDevice final : public IVideoDevice {
+public:
+    SdlVideoDevice() {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(SdlError("Cannot open the display"));
+        // A missing joystick subsystem only means no joystick.
+        HaveJoysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+        Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
+                                  WindowHeight, SDL_WINDOW_HIDDEN);
+        if (!Window) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error(SdlError("Cannot create the window"));
+        }
+        OpenJoystick();
+    }
+
+    ~SdlVideoDevice() override {
+        DestroyDisplay();
+        for (SDL_Cursor* c : Cursors)
+            if (c) SDL_FreeCursor(c);
+        CloseJoystick();
+        SDL_DestroyWindow(Window);
+        if (HaveJoysticks) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void SetCaption(const std::string& caption) override {
+        SDL_SetWindowTitle(Window, caption.c_str());
+    }
+
+    void SetBorderStyle(TBorderStyle style) override {
+        SDL_SetWindowBordered(Window, style == TBorderStyle::bsSingle ? SDL_TRUE : SDL_FALSE);
+        Synthesize(EventKind::Resized);
+    }
+
+    void SetWindowState(TWindowState state) override {
+        if (state == GetWindowState()) return;
+        switch (state) {
+        case TWindowState::wsMaximized: SDL_MaximizeWindow(Window); break;
+        case TWindowState::wsMinimized: SDL_MinimizeWindow(Window); break;
+        case TWindowState::wsNormal: SDL_RestoreWindow(Window); break;
+        }
+        Synthesize(EventKind::Resized);
+    }
+
+    TWindowState GetWindowState() override {
+        Uint32 flags = SDL_GetWindowFlags(Window);
+        if (flags & SDL_WINDOW_MINIMIZED) return TWindowState::wsMinimized;
+        if (flags & SDL_WINDOW_MAXIMIZED) return TWindowState::wsMaximized;
+        return TWindowState::wsNormal;
+    }
+
+    void ShowWindow() override {
+        if (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) return;
+        if (!EverShown) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        EverShown = true;
+        SDL_ShowWindow(Window);
+        SDL_RaiseWindow(Window);
+        Synthesize(EventKind::Resized);
+    }
+
+    WindowPlacement GetPlacement() override {
+        WindowPlacement p;
+        SDL_GetWindowPosition(Window, &p.Left, &p.Top);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) == 0) {
+            p.Left -= left;
+            p.Top -= top;
+        }
+        p.State = GetWindowState();
+        return p;
+    }
+
+    void SetPlacement(const WindowPlacement& p) override {
+        SetWindowState(TWindowState::wsNormal);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) != 0) top = left = 0;
+        SDL_SetWindowPosition(Window, p.Left + left, p.Top + top);
+        SetWindowState(p.State);
+    }
+
+    void CreateDisplay(bool fullScreen) override {
+        DestroyDisplay();
+        if (fullScreen) {
+            // The desktop's own mode: the 800 x 600 surface is scaled to fit.
+            if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                throw std::runtime_error(SdlError("Cannot switch to full screen"));
+        } else {
+            SDL_SetWindowFullscreen(Window, 0);
+            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+        }
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+        if (!Renderer) {
+            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
+            throw std::runtime_error(SdlError("Cannot create the renderer"));
+        }
+        SurfaceW = fullScreen ? FullWidth : WindowWidth;
+        SurfaceH = fullScreen ? FullHeight : WindowHeight;
+        // Scaled, letterboxed, and pointer positions mapped back to surface pixels.
+        SDL_RenderSetLogicalSize(Renderer, SurfaceW, SurfaceH);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    SurfaceW, SurfaceH);
+        if (!Texture) {
+            std::string message = SdlError("Cannot create the display surface");
+            DestroyDisplay();
+            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
+            throw std::runtime_error(message);
+        }
+        LastFrame.clear();
+    }
+
+    void DestroyDisplay() override {
+        if (Texture) SDL_DestroyTexture(Texture);
+        if (Renderer) SDL_DestroyRenderer(Renderer);
+        Texture = nullptr;
+        Renderer = nullptr;
+        LastFrame.clear();
+    }
+
+    bool DisplayReady() override { return Renderer && Texture; }
+
+    void Present(const Surface& surface) override {
+        if (!DisplayReady() || surface.Width != SurfaceW || surface.Height != SurfaceH) return;
+        // An unchanged frame is not sent again: an idle menu costs next to nothing.
+        const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
+        if (!NeedsRepaint && LastFrame.size() == surface.Pixels.size() &&
+            std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
+            return;
+        LastFrame = surface.Pixels;
+        NeedsRepaint = false;
+        SDL_UpdateTexture(Texture, nullptr, surface.Pixels.data(), surface.Width * 4);
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+        SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+        SDL_RenderPresent(Renderer);
+    }
+
+    void SetCursor(TCursor cursor) override {
+        if (cursor == TCursor::crHidden) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_SystemCursor id = cursor == TCursor::crHandPoint ? SDL_SYSTEM_CURSOR_HAND
+                              : cursor == TCursor::crIBeam   ? SDL_SYSTEM_CURSOR_IBEAM
+                                                             : SDL_SYSTEM_CURSOR_ARROW;
+        SDL_Cursor*& c = Cursors[id];
+        if (!c) c = SDL_CreateSystemCursor(id);
+        if (c) SDL_SetCursor(c);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    void MovePointerAbsolute(int dx, int dy) override {
+        SDL_Rect bounds{0, 0, 0, 0};
+        int display = SDL_GetWindowDisplayIndex(Window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+        int x = bounds.x + int((long long)dx * bounds.w / 65536);
+        int y = bounds.y + int((long long)dy * bounds.h / 65536);
+        SDL_WarpMouseGlobal(x, y); // where the desktop forbids it, nothing happens
+    }
+
+    bool WaitEvent(PlatformEvent& event, int timeoutMs) override {
+        if (!Pending.empty()) {
+            event = Pending.front();
+            Pending.pop_front();
+            return true;
+        }
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, timeoutMs < 0 ? 0 : timeoutMs)) return false;
+        do {
+            if (Translate(e, event)) return true;
+        } while (SDL_PollEvent(&e));
+        return false;
+    }
+
+    bool KeyHeld(PhysicalKey key) override {
+        static constexpr SDL_Scancode codes[] = {
+            SDL_SCANCODE_W,    SDL_SCANCODE_S,    SDL_SCANCODE_A,    SDL_SCANCODE_D,
+            SDL_SCANCODE_UP,   SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+            SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6,
+        };
+        static_assert(sizeof(codes) / sizeof(codes[0]) == std::size_t(PhysicalKey::Count));
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        SDL_Scancode code = codes[std::size_t(key)];
+        return state && code < count && state[code];
+    }
+
+    int JoystickAxis(int axis) override {
+        if (Controller)
+            return SDL_GameControllerGetAxis(
+                Controller, axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY);
+        if (Joystick && axis < SDL_JoystickNumAxes(Joystick)) return SDL_JoystickGetAxis(Joystick, axis);
+        return 0;
+    }
+
+    void OpenUrl(const std::string& url) override {
+        // SDL starts the desktop's opener directly, with the address as one argument.
+        SDL_OpenURL(url.c_str());
+    }
+
+private:
+    void Synthesize(EventKind kind) {
+        PlatformEvent e;
+        e.Kind = kind;
+        Pending.push_back(e);
+    }
+
+    bool Translate(const SDL_Event& e, PlatformEvent& out) {
+        out = PlatformEvent{};
+        switch (e.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& k = e.key.keysym;
+            out.Key = VirtualKeyFromScancode(k.scancode, k.sym, (k.mod & KMOD_NUM) != 0);
+            if (out.Key == 0) return false;
+            out.Kind = EventKind::KeyDown;
+            out.Shift = ShiftOf(k.mod, k.scancode);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            out.Kind = EventKind::MouseMove;
+            out.X = e.motion.x;
+            out.Y = e.motion.y;
+            out.Shift = ShiftOf(SDL_GetModState());
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            out.Kind = EventKind::MouseDown;
+            out.X = e.button.x;
+            out.Y = e.button.y;
+            out.Button = e.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
+                         : e.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
+                                                                : TMouseButton::mbLeft;
+            out.Shift = ShiftOf(SDL_GetModState());
+            return true;
+        case SDL_QUIT: out.Kind = EventKind::CloseRequest; return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: out.Kind = EventKind::CloseRequest; return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: out.Kind = EventKind::FocusGained; return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST: out.Kind = EventKind::FocusLost; return true;
+            case SDL_WINDOWEVENT_EXPOSED: NeedsRepaint = true; return false;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                NeedsRepaint = true;
+                out.Kind = EventKind::Resized;
+                return true;
+            default: return false;
+            }
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseJoystick();
+            OpenJoystick();
+            return false;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: NeedsRepaint = true; return false;
+        default: return false;
+        }
+    }
+
+    void OpenJoystick() {
+        if (!HaveJoysticks || SDL_NumJoysticks() < 1) return;
+        if (SDL_IsGameController(0)) Controller = SDL_GameControllerOpen(0);
+        if (!Controller) Joystick = SDL_JoystickOpen(0);
+    }
+
+    void CloseJoystick() {
+        if (Controller) SDL_GameControllerClose(Controller);
+        if (Joystick) SDL_JoystickClose(Joystick);
+        Controller = nullptr;
+        Joystick = nullptr;
+    }
+
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    SDL_GameController* Controller = nullptr;
+    SDL_Joystick* Joystick = nullptr;
+    SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
+    bool HaveJoysticks = false;
+    bool EverShown = false;
+    bool NeedsRepaint = true;
+    int SurfaceW = WindowWidth;
+    int SurfaceH = WindowHeight;
+    std::vector<std::uint32_t> LastFrame;
+    std::deque<PlatformEvent> Pending;
+};
+
+} // namespace
+
+std::unique_ptr<IVideoDevice> CreateSdlVideoDevice() { return std::make_unique<SdlVideoDevice>(); }
+
+void PostCloseRequestForTest() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}

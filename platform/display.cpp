@@ -1,0 +1,51 @@
+#include "platform/display.h"
+
+#include <stdexcept>
+#include <string>
+
+TDXDraw::TDXDraw(IVideoDevice& video, IFontRenderer& fonts) : VideoDevice(video), Canvas(fonts) {}
+
+void TDXDraw::InitializeDisplay() {
+    if (IsInitialized) FinalizeDisplay();
+    if (OnInitializing) OnInitializing();
+    try {
+        VideoDevice.CreateDisplay(FullScreenOption);
+    } catch (const std::exception&) {
+        VideoDevice.DestroyDisplay();
+        if (FullScreenOption)
+            throw std::runtime_error("Display mode cannot be changed (" +
+                                     std::to_string(Display.Width) + "x" +
+                                     std::to_string(Display.Height) + " " +
+                                     std::to_string(Display.BitCount) + "bit)");
+        throw;
+    }
+    if (FullScreenOption)
+        Back.Resize(Display.Width, Display.Height);
+    else
+        Back.Resize(SurfaceWidth, SurfaceHeight);
+    Canvas.SetTarget(&Back);
+    IsInitialized = true;
+    VideoDevice.SetCursor(CurrentCursor);
+    if (OnInitialize) OnInitialize();
+}
+
+void TDXDraw::FinalizeDisplay() {
+    if (!IsInitialized) return;
+    if (OnFinalize) OnFinalize();
+    IsInitialized = false;
+    Canvas.SetTarget(nullptr);
+    VideoDevice.DestroyDisplay();
+}
+
+bool TDXDraw::ReadyToDraw() { return IsInitialized && VideoDevice.DisplayReady(); }
+
+TCanvas& TDXDraw::SurfaceCanvas() { return Canvas; }
+
+void TDXDraw::PresentFrame() {
+    if (ReadyToDraw()) VideoDevice.Present(Back);
+}
+
+void TDXDraw::SetCursor(TCursor cursor) {
+    CurrentCursor = cursor;
+    VideoDevice.SetCursor(cursor);
+}

@@ -1,0 +1,139 @@
+// The real window on the X server: opened, drawn, switched and asked to close.
+
+#include "platform/application.h"
+#include "platform/backend/sdl_platform.h"
+#include "platform/display.h"
+#include "platform/form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// What the X server says of the window titled `name`: "W H X Y", or "" when none.
+std::string WindowGeometry(const std::string& name) {
+    std::string cmd = "xwininfo -name '" + name + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return "";
+    char line[256];
+    int w = -1, h = -1, x = -1, y = -1;
+    while (fgets(line, sizeof line, p)) {
+        std::sscanf(line, "  Width: %d", &w);
+        std::sscanf(line, "  Height: %d", &h);
+        std::sscanf(line, "  Absolute upper-left X: %d", &x);
+        std::sscanf(line, "  Absolute upper-left Y: %d", &y);
+    }
+    pclose(p);
+    if (w < 0) return "";
+    return std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(x) + " " +
+           std::to_string(y);
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        Video = CreateSdlVideoDevice();
+        Fonts = CreateTtfFontRenderer();
+        App = std::make_unique<TApplication>(*Video, Clock, Box);
+        Form = std::make_unique<TDXForm>(*Video);
+        Draw = std::make_unique<TDXDraw>(*Video, *Fonts);
+        App->OnEvent = [this](const PlatformEvent& e) {
+            if (e.Kind == EventKind::CloseRequest && Form->OnClose) Form->OnClose();
+        };
+        Form->SetCaption("Halvorne");
+        Video->ShowWindow();
+        Draw->InitializeDisplay();
+        Pump(300);
+    }
+    // Lets the loop run for a while on the real clock.
+    void Pump(int ms) {
+        std::uint64_t end = Clock.NowMs() + std::uint64_t(ms);
+        while (Clock.NowMs() < end) App->ProcessIteration(int(end - Clock.NowMs()));
+    }
+    void DrawTestFrame() {
+        Surface& s = Draw->GetSurface();
+        s.Fill(clNavy);
+        for (int y = 100; y < 200; ++y)
+            for (int x = 200; x < 300; ++x) s.Row(y)[x] = OpaquePixel(RGB(255, 128, 0));
+        TCanvas& c = Draw->SurfaceCanvas();
+        c.Font.Size = 20;
+        c.Font.Color = clWhite;
+        c.DrawTextAt(400, 300, "Halvorne");
+        Draw->PresentFrame();
+    }
+
+    SteadyClock Clock;
+    RecordingMessageBox Box;
+    std::unique_ptr<IVideoDevice> Video;
+    std::unique_ptr<IFontRenderer> Fonts;
+    std::unique_ptr<TApplication> App;
+    std::unique_ptr<TDXForm> Form;
+    std::unique_ptr<TDXDraw> Draw;
+};
+
+} // namespace
+
+TEST_F(RealWindow, OpensWithItsCaptionAndA794By600ClientArea) {
+    std::string geometry = WindowGeometry("Halvorne");
+    ASSERT_FALSE(geometry.empty());
+    EXPECT_EQ(geometry.substr(0, 7), "794 600");
+    EXPECT_EQ(Draw->GetSurface().Width, 794);
+    EXPECT_EQ(Draw->GetSurface().Height, 600);
+}
+
+TEST_F(RealWindow, APresentedFrameReachesTheScreen) {
+    DrawTestFrame();
+    Pump(200);
+    DrawTestFrame();
+    Pump(200);
+    int w, h, x, y;
+    ASSERT_EQ(std::sscanf(WindowGeometry("Halvorne").c_str(), "%d %d %d %d", &w, &h, &x, &y), 4);
+    Surface shot;
+    ASSERT_TRUE(CaptureScreenForTest(x, y, w, h, shot));
+    EXPECT_EQ(shot.At(250, 150) & 0xFFFFFF, RGB(255, 128, 0));
+    EXPECT_EQ(shot.At(10, 10) & 0xFFFFFF, clNavy);
+    // The text is white over navy somewhere in its cell.
+    int white = 0;
+    for (int py = 300; py < 330; ++py)
+        for (int px = 400; px < 520; ++px) white += (shot.At(px, py) & 0xFFFFFF) == clWhite;
+    EXPECT_GT(white, 50);
+}
+
+TEST_F(RealWindow, FullScreenAndBackRestoresTheWindowAtItsPlace) {
+    WindowPlacement before = Video->GetPlacement();
+    Form->SaveWindowPlacement();
+    Draw->FinalizeDisplay();
+    Draw->FullScreenOption = true;
+    Form->SetBorderStyle(TBorderStyle::bsNone);
+    Draw->InitializeDisplay();
+    Pump(300);
+    EXPECT_EQ(Draw->GetSurface().Width, 800);
+    EXPECT_EQ(Draw->GetSurface().Height, 600);
+    DrawTestFrame();
+
+    Draw->FinalizeDisplay();
+    Form->RecallWindowPlacement();
+    Draw->FullScreenOption = false;
+    Form->SetBorderStyle(TBorderStyle::bsSingle);
+    Draw->InitializeDisplay();
+    Pump(300);
+    EXPECT_EQ(Draw->GetSurface().Width, 794);
+    WindowPlacement after = Video->GetPlacement();
+    EXPECT_EQ(after.Left, before.Left);
+    EXPECT_EQ(after.Top, before.Top);
+    EXPECT_EQ(WindowGeometry("Halvorne").substr(0, 7), "794 600");
+}
+
+TEST_F(RealWindow, ACloseRequestReachesOnCloseAndTheWindowStays) {
+    int closes = 0;
+    Form->OnClose = [&] { ++closes; };
+    PostCloseRequestForTest();
+    Pump(200);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(WindowGeometry("Halvorne").empty());
+}
