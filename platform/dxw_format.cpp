@@ -12,7 +12,6 @@ namespace {
 // Name length (2), looped (1), voice limit (2), wave length (4): the least an item
 // takes besides its name and wave.
 constexpr std::size_t ItemFixedBytes = 2 + 1 + 2 + 4;
-constexpr std::size_t HeaderBytes = 4 + 2 + 4;
 // Bigger files are no sound lists; refusing them keeps a stray file from filling memory.
 constexpr std::uintmax_t MaxFileBytes = 512u * 1024u * 1024u;
 

@@ -31,12 +31,7 @@ std::string ErrorOf(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::filesystem::path TempDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("halvorne_dxw_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
+    return FreshTempFolder("halvorne_dxw_");
 }
 
 } // namespace

@@ -3,10 +3,24 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 namespace sound_fixtures {
+
+// An empty folder of the running test's own, also apart from other runs at the same time.
+inline std::filesystem::path FreshTempFolder(const std::string& prefix) {
+    auto dir = std::filesystem::temp_directory_path() /
+               (prefix + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(std::uint8_t(v));
