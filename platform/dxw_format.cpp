@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -106,6 +107,8 @@ std::vector<WaveData> ReadDxwBytes(const std::uint8_t* data, std::size_t size,
 }
 
 std::vector<WaveData> ReadDxwFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) Fail(path, "is a folder, not a sound list");
     std::ifstream file(path, std::ios::binary);
     if (!file) Fail(path, "cannot open the file");
     file.seekg(0, std::ios::end);
