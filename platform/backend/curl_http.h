@@ -13,7 +13,7 @@ struct CurlHttpOptions {
     // Connects to another host and port than the address names, in libcurl's
     // CONNECT_TO form ("::127.0.0.1:8080" for every address); the request itself
     // is unchanged. Tests reach a stand-in server with it; empty for the game.
-    std::string ConnectTo;
+    std::string ConnectTo{};
 };
 
 // The largest reply body taken; a longer one is a failure.
