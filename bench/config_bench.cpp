@@ -1,5 +1,6 @@
 #include "scores/config.h"
 #include "scores/high_scores.h"
+#include "tests/scores/standalone_config_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,22 +13,16 @@ namespace {
 
 // A settings file in a folder of its own, for one benchmark.
 struct ConfigFixture {
-    TMenuItem fullScreen, music, sound;
-    TEdit edit1{"FRANCE"}, edit2{"ABCDEFGHIJ"};
-    std::string country, playerName;
-    RecordingMessageBox messages;
-    ConfigHost host{
-        fullScreen, music,   sound,      edit1,
-        edit2,      country, playerName, [this] { fullScreen.Checked = !fullScreen.Checked; },
-        messages};
+    StandaloneConfigHost state;
     std::string folder = "/tmp/config_bench_XXXXXX";
     std::filesystem::path file;
 
     ConfigFixture() {
         if (!mkdtemp(folder.data())) std::abort();
         file = std::filesystem::path(folder) / "Config.cfg";
-        HighScores = DefaultHighScores;
-        SaveConfig(host, file);
+        state.edit1.Text = "FRANCE";
+        state.edit2.Text = "ABCDEFGHIJ";
+        SaveConfig(state.host, file);
     }
     ~ConfigFixture() { std::filesystem::remove_all(folder); }
 };
@@ -36,7 +31,7 @@ struct ConfigFixture {
 void BM_LoadConfig(benchmark::State& state) {
     ConfigFixture fixture;
     for (auto _ : state)
-        LoadConfig(fixture.host, fixture.file);
+        LoadConfig(fixture.state.host, fixture.file);
 }
 BENCHMARK(BM_LoadConfig);
 
@@ -44,7 +39,7 @@ BENCHMARK(BM_LoadConfig);
 void BM_SaveConfig(benchmark::State& state) {
     ConfigFixture fixture;
     for (auto _ : state)
-        SaveConfig(fixture.host, fixture.file);
+        SaveConfig(fixture.state.host, fixture.file);
 }
 BENCHMARK(BM_SaveConfig)->Unit(benchmark::kMicrosecond);
 

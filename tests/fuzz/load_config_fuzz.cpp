@@ -2,6 +2,7 @@
 // it read is saved and read back to the same state.
 #include "scores/config.h"
 #include "scores/high_scores.h"
+#include "tests/scores/standalone_config_host.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,22 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Host {
-    TMenuItem fullScreen, music, sound;
-    TEdit edit1, edit2;
-    std::string country, playerName;
-    RecordingMessageBox messages;
-    ConfigHost host{
-        fullScreen, music,   sound,      edit1,
-        edit2,      country, playerName, [this] { fullScreen.Checked = !fullScreen.Checked; },
-        messages};
-
-    Host() {
-        music.Checked = sound.Checked = true;
-        HighScores = DefaultHighScores;
-    }
-};
 
 // A folder of its own for the run, removed when the fuzzer exits.
 struct Folder {
@@ -45,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    Host first;
+    StandaloneConfigHost first;
     LoadConfig(first.host, file);
     if (first.messages.Errors.size() > 1) std::abort();
     const THighScoreTable read = HighScores;
@@ -53,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Names that lost their '%' or became empty are written differently, so
     // compare the state that a second round reads.
-    Host second;
+    StandaloneConfigHost second;
     LoadConfig(second.host, file);
     if (!second.messages.Errors.empty()) std::abort();
     SaveConfig(second.host, file);
     const THighScoreTable again = HighScores;
-    Host third;
+    StandaloneConfigHost third;
     LoadConfig(third.host, file);
     if (HighScores != again || third.country != second.country ||
         third.playerName != second.playerName || third.music.Checked != second.music.Checked ||

@@ -2,6 +2,7 @@
 #include "scores/codec.h"
 #include "scores/config.h"
 #include "scores/high_scores.h"
+#include "tests/scores/standalone_config_host.h"
 
 #include <gtest/gtest.h>
 
@@ -53,25 +54,8 @@ std::ostream& operator<<(std::ostream& out, const Settings& s) {
     return out;
 }
 
-class ConfigTest : public testing::Test {
+class ConfigTest : public testing::Test, protected StandaloneConfigHost {
   protected:
-    TMenuItem fullScreen, music, sound;
-    TEdit edit1, edit2;
-    std::string country, playerName;
-    RecordingMessageBox messages;
-    int fullScreenClicks = 0;
-    ConfigHost host{fullScreen,
-                    music,
-                    sound,
-                    edit1,
-                    edit2,
-                    country,
-                    playerName,
-                    [this] {
-                        ++fullScreenClicks;
-                        fullScreen.Checked = !fullScreen.Checked;
-                    },
-                    messages};
     std::filesystem::path folder;
     std::filesystem::path file;
 
@@ -80,18 +64,8 @@ class ConfigTest : public testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
         folder = pattern;
         file = folder / "Config.cfg";
-        StartValues();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
-
-    // The values start-up sets before it reads the file.
-    void StartValues() {
-        fullScreen.Checked = false;
-        music.Checked = sound.Checked = true;
-        edit1.Text = edit2.Text = country = playerName = "";
-        HighScores = DefaultHighScores;
-        fullScreenClicks = 0;
-    }
 
     Settings Current() const {
         EXPECT_EQ(edit1.Text, country);
