@@ -1,0 +1,95 @@
+#include "platform/backend/curl_http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+class CurlHttpClient : public IHttpClient {
+  public:
+    explicit CurlHttpClient(const CurlHttpOptions& options) {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        curl_.reset(curl_easy_init());
+        if (!curl_) throw HttpError("cannot create an HTTP session");
+        Append(headers_, "Content-Type: text/html");
+        Append(headers_, "Accept: text/html, */*");
+        if (!options.ConnectTo.empty()) Append(connectTo_, options.ConnectTo.c_str());
+        Set(CURLOPT_PROTOCOLS_STR, "http");
+        Set(CURLOPT_FOLLOWLOCATION, 0L);
+        Set(CURLOPT_PROXY, ""); // the environment's proxy settings are not used
+        Set(CURLOPT_NOPROXY, "*");
+        Set(CURLOPT_COOKIEFILE, ""); // cookies in memory, for this session only
+        Set(CURLOPT_HTTPHEADER, headers_.get());
+        Set(CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+        Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        Set(CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+        Set(CURLOPT_TIMEOUT_MS, options.RequestTimeoutMs);
+        Set(CURLOPT_NOSIGNAL, 1L);
+        Set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxHttpReplyBytes));
+        Set(CURLOPT_WRITEFUNCTION, &CurlHttpClient::TakeBody);
+        Set(CURLOPT_WRITEDATA, this);
+        if (connectTo_) Set(CURLOPT_CONNECT_TO, connectTo_.get());
+    }
+
+    // The address is never put into an error: it may carry a score submission.
+    std::string Get(const std::string& url) override {
+        body_.clear();
+        tooLong_ = false;
+        Set(CURLOPT_URL, url.c_str());
+        const CURLcode result = curl_easy_perform(curl_.get());
+        if (tooLong_) throw HttpError("the reply is too long");
+        if (result != CURLE_OK) throw HttpError(curl_easy_strerror(result));
+        long status = 0;
+        curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299)
+            throw HttpError("the server answered with status " + std::to_string(status));
+        return std::move(body_);
+    }
+
+  private:
+    template <typename Value> void Set(CURLoption option, Value value) {
+        if (curl_easy_setopt(curl_.get(), option, value) != CURLE_OK)
+            throw HttpError("cannot set up the HTTP session");
+    }
+
+    static std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* client = static_cast<CurlHttpClient*>(self);
+        const std::size_t bytes = size * count;
+        if (client->body_.size() + bytes > MaxHttpReplyBytes) {
+            client->tooLong_ = true;
+            return 0; // stops the transfer
+        }
+        client->body_.append(data, bytes);
+        return bytes;
+    }
+
+    struct CurlCleanup {
+        void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    };
+    struct ListCleanup {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    using List = std::unique_ptr<curl_slist, ListCleanup>;
+
+    static void Append(List& list, const char* text) {
+        curl_slist* longer = curl_slist_append(list.get(), text);
+        if (!longer) throw HttpError("cannot create an HTTP session");
+        list.release();
+        list.reset(longer);
+    }
+
+    std::unique_ptr<CURL, CurlCleanup> curl_;
+    List headers_;
+    List connectTo_;
+    std::string body_;
+    bool tooLong_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<IHttpClient> MakeCurlHttpClient(const CurlHttpOptions& options) {
+    return std::make_unique<CurlHttpClient>(options);
+}

@@ -1,0 +1,140 @@
+#include "scores/config.h"
+
+#include "scores/atomic_file.h"
+#include "scores/codec.h"
+#include "scores/high_scores.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr int ConfigLineCount = 25;
+constexpr int FirstEntryLine = 5; // 0-based: name of rank 1, its score on the next line
+constexpr char Filler = '%';
+
+// Text values are filled with '%' to a multiple of 5 so that they decode exactly;
+// an empty value is written as an empty line.
+std::string EncodeFilled(std::string value) {
+    if (value.empty()) return {};
+    while (value.size() % 5 != 0)
+        value.push_back(Filler);
+    return EncodeText(value);
+}
+
+std::string EncodeFlag(const TMenuItem& flag) {
+    return EncodeText(flag.Checked ? "true" : "false");
+}
+
+std::string WithoutFiller(std::string value) {
+    while (!value.empty() && value.back() == Filler)
+        value.pop_back();
+    return value;
+}
+
+// The value as the error box shows it: control bytes would cut or garble the
+// message, and a damaged file may hold a very long line.
+std::string Printable(const std::string& value) {
+    constexpr std::size_t Shown = 40;
+    std::string shown;
+    for (char c : value.substr(0, Shown))
+        shown.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    if (value.size() > Shown) shown += "...";
+    return shown;
+}
+
+std::array<std::string, ConfigLineCount> ReadDecodedLines(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Could not read " + file.string() + ": " + std::strerror(errno));
+    // Reading past the end gives empty lines, so a short file reads as if its
+    // missing lines were empty; lines past the 25th are never read.
+    std::array<std::string, ConfigLineCount> lines;
+    std::string line;
+    for (std::string& decoded : lines) {
+        if (!std::getline(in, line)) break;
+        decoded = DecodeText(line);
+    }
+    if (in.bad())
+        throw std::runtime_error("Could not read " + file.string() + ": " + std::strerror(errno));
+    return lines;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TextToInt(std::string_view text) {
+    const std::size_t digitsFrom = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() == digitsFrom) return std::nullopt;
+    for (char c : text.substr(digitsFrom))
+        if (c < '0' || c > '9') return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void LoadConfig(ConfigHost& host, const std::filesystem::path& file) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) return;
+    const std::array<std::string, ConfigLineCount> v = ReadDecodedLines(file);
+
+    // The stored "true" decodes to a byte 0 and "true": anything but the exact
+    // "false" asks for full screen, which is off at this moment.
+    if (v[0] != "false") {
+        try {
+            host.GameFullScreenClick();
+        } catch (const std::exception& e) {
+            host.Messages.ShowError(e.what());
+        }
+    }
+    if (v[1] == "false") host.GameMusic.Checked = false;
+    if (v[2] == "false") host.GameSound.Checked = false;
+    host.Edit1.Text = host.Country = WithoutFiller(v[3]);
+    host.Edit2.Text = host.PlayerName = WithoutFiller(v[4]);
+
+    bool scoreErrorShown = false;
+    for (int k = 0; k < HighScoreCount; ++k) {
+        const std::string& name = v[FirstEntryLine + 2 * k];
+        const std::string& score = v[FirstEntryLine + 2 * k + 1];
+        if (!name.empty()) HighScores[k].Name = WithoutFiller(name);
+        if (score.empty()) continue;
+        const std::string number = WithoutFiller(score);
+        if (const std::optional<std::int32_t> value = TextToInt(number)) {
+            HighScores[k].Score = *value;
+        } else if (!scoreErrorShown) {
+            scoreErrorShown = true;
+            host.Messages.ShowError("'" + Printable(number) + "' is not a valid integer value");
+        }
+    }
+}
+
+void SaveConfig(ConfigHost& host, const std::filesystem::path& file) {
+    host.Country = host.Edit1.Text;
+    host.PlayerName = host.Edit2.Text;
+    std::string content;
+    const auto line = [&](const std::string& code) { content += code + "\r\n"; };
+    line(EncodeFlag(host.GameFullScreen));
+    line(EncodeFlag(host.GameMusic));
+    line(EncodeFlag(host.GameSound));
+    line(EncodeFilled(host.Country));
+    line(EncodeFilled(host.PlayerName));
+    for (const TLocal_HighScores& entry : HighScores) {
+        line(EncodeFilled(entry.Name));
+        line(EncodeFilled(std::to_string(entry.Score)));
+    }
+    WriteFileAtomically(file, content);
+}
+
+void SaveConfigReportingOnce(ConfigHost& host, bool& failureShown,
+                             const std::filesystem::path& file) {
+    try {
+        SaveConfig(host, file);
+    } catch (const std::exception& e) {
+        if (!failureShown) host.Messages.ShowError(e.what());
+        failureShown = true;
+    }
+}

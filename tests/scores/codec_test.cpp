@@ -1,0 +1,142 @@
+#include "scores/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Symbols(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+        s.push_back(CodecAlphabet[v]);
+    return s;
+}
+
+// A second, deliberately naive codec on bit strings of '0' and '1', written
+// straight from the rules, to check the fast one against.
+std::string Bits(int value, int width) {
+    std::string bits;
+    for (int i = width - 1; i >= 0; --i)
+        bits.push_back((value >> i) & 1 ? '1' : '0');
+    return bits;
+}
+
+// Fills the bit string with zeros in front to a multiple of width and cuts it.
+std::vector<int> Cut(std::string bits, int width) {
+    while (bits.size() % width != 0)
+        bits.insert(bits.begin(), '0');
+    std::vector<int> values;
+    for (std::size_t i = 0; i < bits.size(); i += width)
+        values.push_back(std::stoi(bits.substr(i, width), nullptr, 2));
+    return values;
+}
+
+std::string ReferenceEncode(const std::string& text) {
+    std::string bits;
+    for (unsigned char b : text)
+        bits += Bits(b, 8);
+    std::string code;
+    for (int v : Cut(bits, 5))
+        code.push_back(CodecAlphabet[v]);
+    return code;
+}
+
+std::string ReferenceDecode(const std::string& code) {
+    std::string bits;
+    for (char c : code)
+        if (const char* at = std::find(CodecAlphabet, CodecAlphabet + 32, c);
+            at != CodecAlphabet + 32)
+            bits += Bits(static_cast<int>(at - CodecAlphabet), 5);
+    std::string text;
+    for (int v : Cut(bits, 8))
+        text.push_back(static_cast<char>(v));
+    return text;
+}
+
+} // namespace
+
+TEST(CodecAlphabet, Holds23DistinctLettersAnd9DigitsUnsorted) {
+    const std::string alphabet = CodecAlphabet;
+    ASSERT_EQ(alphabet.size(), 32u);
+    EXPECT_EQ(std::set<char>(alphabet.begin(), alphabet.end()).size(), 32u);
+    EXPECT_EQ(std::count_if(alphabet.begin(), alphabet.end(),
+                            [](char c) { return c >= 'A' && c <= 'Z'; }),
+              23);
+    EXPECT_EQ(std::count_if(alphabet.begin(), alphabet.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }),
+              9);
+    EXPECT_FALSE(std::is_sorted(alphabet.begin(), alphabet.end()));
+}
+
+TEST(TextCodec, AbcEncodesToValues6_2_24_19_3AndComesBackWithAByteZero) {
+    EXPECT_EQ(EncodeText("abc"), Symbols({6, 2, 24, 19, 3}));
+    EXPECT_EQ(DecodeText(Symbols({6, 2, 24, 19, 3})), "\0abc"s);
+}
+
+TEST(TextCodec, LengthDecidesSymbolCountAndWhetherTheTextComesBackExactly) {
+    struct Case {
+        std::string text;
+        std::size_t symbols;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {"A", 2, "\0A"s},
+        {"AB", 4, "\0AB"s},
+        {"abc", 5, "\0abc"s},
+        {"true", 7, "\0true"s},
+        {"false", 8, "false"},
+        {"ANONYMOUS%", 16, "ANONYMOUS%"},
+        {"a\0b\0c"s, 8, "a\0b\0c"s},
+        {"\0\0\0\0\0"s, 8, "\0\0\0\0\0"s},
+        {"\xff\x80\x01\xfe\x7f", 8, "\xff\x80\x01\xfe\x7f"},
+    };
+    for (const Case& c : cases) {
+        const std::string code = EncodeText(c.text);
+        EXPECT_EQ(code.size(), c.symbols) << c.text;
+        EXPECT_EQ(DecodeText(code), c.decoded) << c.text;
+    }
+}
+
+TEST(TextCodec, DecodingSkipsEveryCharacterOutsideTheAlphabet) {
+    const std::string code = EncodeText("false");
+    std::string noisy;
+    for (char c : code) {
+        noisy.push_back(c);
+        noisy += " i\r\n\x80\0"s;
+    }
+    // The letters and digit left out of the alphabet are foreign too.
+    for (char c = '0'; c <= 'Z'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(CodecAlphabet, c))
+            noisy.insert(noisy.begin() + 3, c);
+    EXPECT_EQ(DecodeText(noisy), "false");
+    EXPECT_EQ(DecodeText(""), "");
+    EXPECT_EQ(DecodeText("abc xyz-+*\t"), "");
+}
+
+TEST(TextCodec, AgreesWithTheBitStringRulesAndRoundTripsMultiplesOfFive) {
+    std::mt19937 random(91);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 60);
+    for (int round = 0; round < 500; ++round) {
+        std::string text(static_cast<std::size_t>(length(random)), '\0');
+        for (char& c : text)
+            c = static_cast<char>(byte(random));
+        const std::string code = EncodeText(text);
+        ASSERT_EQ(code, ReferenceEncode(text));
+        ASSERT_EQ(DecodeText(code), ReferenceDecode(code));
+        std::string fiveFold = text.substr(0, text.size() - text.size() % 5);
+        ASSERT_EQ(DecodeText(EncodeText(fiveFold)), fiveFold);
+        // Arbitrary code texts, foreign characters included, decode by the same rules.
+        ASSERT_EQ(DecodeText(text), ReferenceDecode(text));
+    }
+}

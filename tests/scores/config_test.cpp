@@ -1,0 +1,327 @@
+#include "scores/atomic_file.h"
+#include "scores/codec.h"
+#include "scores/config.h"
+#include "scores/high_scores.h"
+#include "tests/scores/standalone_config_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& values) {
+    std::string content;
+    for (const std::string& v : values)
+        content += (v.empty() ? "" : EncodeText(v)) + "\r\n";
+    return content;
+}
+
+// The built-in table with the entries given by rank changed.
+THighScoreTable BuiltInWith(std::initializer_list<std::pair<int, TLocal_HighScores>> changes) {
+    THighScoreTable table = DefaultHighScores;
+    for (const auto& [rank, entry] : changes)
+        table[rank - 1] = entry;
+    return table;
+}
+
+// What the settings file decides.
+struct Settings {
+    bool fullScreen = false;
+    bool music = true;
+    bool sound = true;
+    std::string country{};
+    std::string name{};
+    THighScoreTable table = DefaultHighScores;
+
+    bool operator==(const Settings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Settings& s) {
+    out << "full screen " << s.fullScreen << ", music " << s.music << ", sound " << s.sound
+        << ", country '" << s.country << "', name '" << s.name << "', table";
+    for (const TLocal_HighScores& e : s.table)
+        out << " " << e.Name << ":" << e.Score;
+    return out;
+}
+
+class ConfigTest : public testing::Test, protected StandaloneConfigHost {
+  protected:
+    std::filesystem::path folder;
+    std::filesystem::path file;
+
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "config_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        folder = pattern;
+        file = folder / "Config.cfg";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    Settings Current() const {
+        EXPECT_EQ(edit1.Text, country);
+        EXPECT_EQ(edit2.Text, playerName);
+        return {fullScreen.Checked, music.Checked, sound.Checked, country, playerName, HighScores};
+    }
+
+    void Write(const std::string& content) const {
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    std::string Read() const {
+        std::ostringstream content;
+        content << std::ifstream(file, std::ios::binary).rdbuf();
+        return content.str();
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigTest, WithoutAFileTheStartValuesStandAndTheFirstSaveWritesThemExactly) {
+    LoadConfig(host, file);
+    EXPECT_EQ(Current(), Settings{});
+    EXPECT_EQ(fullScreenClicks, 0);
+
+    SaveConfig(host, file);
+    EXPECT_EQ(Read(), Lines({"false",      "true",       "true",       "",           "",
+                             "ANONYMOUS%", "3000%",      "ANONYMOUS%", "2500%",      "ANONYMOUS%",
+                             "2000%",      "ANONYMOUS%", "1500%",      "ANONYMOUS%", "1000%",
+                             "ANONYMOUS%", "500%%",      "ANONYMOUS%", "400%%",      "ANONYMOUS%",
+                             "300%%",      "ANONYMOUS%", "200%%",      "ANONYMOUS%", "100%%"}));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
+    EXPECT_TRUE(messages.Errors.empty());
+}
+
+TEST_F(ConfigTest, ReadsEachLineByItsOwnRule) {
+    struct Case {
+        const char* what;
+        std::string content;
+        Settings expected;
+    };
+    const std::string f = "false", t = "true";
+    const std::string rank1 = Lines({f, f, f, "", ""});
+    std::string noisy;
+    for (char c : EncodeText("false"))
+        noisy += c + " x\t"s;
+    const Case cases[] = {
+        {"an empty file asks for full screen", "", {.fullScreen = true}},
+        {"the stored true", Lines({t, t, t}), {.fullScreen = true}},
+        {"three lines only", Lines({f, f, t}), {.music = false}},
+        {"music and sound off", Lines({f, f, f}), {.music = false, .sound = false}},
+        {"only the exact word false counts",
+         Lines({"FALSE", "false ", "\0false"s}),
+         {.fullScreen = true}},
+        {"junk inside a line is skipped", Lines({f}) + noisy + "\r\n", {.music = false}},
+        {"a six-letter country and a five-letter name",
+         Lines({f, t, t, "FRANCE%%%%", "BOBBY"}),
+         {.country = "FRANCE", .name = "BOBBY"}},
+        {"a name of ten letters", Lines({f, t, t, "", "ABCDEFGHIJ"}), {.name = "ABCDEFGHIJ"}},
+        {"a name of five % leaves the entry nameless",
+         rank1 + Lines({"%%%%%", "12%%%", "ANN%%", "-5%%%"}),
+         {.music = false, .sound = false, .table = BuiltInWith({{1, {"", 12}}, {2, {"ANN", -5}}})}},
+        {"empty entry lines keep the built-in entry",
+         rank1 + Lines({"", "", "", "777%%", "ZED%%", ""}),
+         {.music = false,
+          .sound = false,
+          .table = BuiltInWith({{2, {"ANONYMOUS", 777}}, {3, {"ZED", 2000}}})}},
+        {"lines past the 25th are not read",
+         Lines({f,       t,       t,       "",      "",      "A%%%%", "1%%%%", "B%%%%", "2%%%%",
+                "C%%%%", "3%%%%", "D%%%%", "4%%%%", "E%%%%", "5%%%%", "F%%%%", "6%%%%", "G%%%%",
+                "7%%%%", "H%%%%", "8%%%%", "I%%%%", "9%%%%", "J%%%%", "10%%%", "K%%%%", "11%%%"}),
+         {.table = {{{"A", 1},
+                     {"B", 2},
+                     {"C", 3},
+                     {"D", 4},
+                     {"E", 5},
+                     {"F", 6},
+                     {"G", 7},
+                     {"H", 8},
+                     {"I", 9},
+                     {"J", 10}}}}},
+    };
+    for (const Case& c : cases) {
+        StartValues();
+        Write(c.content);
+        LoadConfig(host, file);
+        EXPECT_EQ(Current(), c.expected) << c.what;
+        EXPECT_EQ(fullScreenClicks, c.expected.fullScreen ? 1 : 0) << c.what;
+        EXPECT_TRUE(messages.Errors.empty()) << c.what;
+    }
+}
+
+TEST_F(ConfigTest, AScoreThatIsNoNumberIsReportedOnceAndTheRestIsStillRead) {
+    Write(Lines({"false", "false", "true", "UK%%%", "BOB%%", "X%%%%", "ABCDE", "Y%%%%", "+5%%%",
+                 "Z%%%%", "77%%%"}));
+    LoadConfig(host, file);
+    EXPECT_EQ(messages.Errors, std::vector<std::string>{"'ABCDE' is not a valid integer value"});
+    EXPECT_EQ(
+        Current(),
+        (Settings{.music = false,
+                  .country = "UK",
+                  .name = "BOB",
+                  .table = BuiltInWith({{1, {"X", 3000}}, {2, {"Y", 2500}}, {3, {"Z", 77}}})}));
+
+    // A score written without its filling decodes with a byte 0 in front, which
+    // the message shows as '?'; a value of filling only is empty.
+    StartValues();
+    messages.Errors.clear();
+    Write(Lines({"false", "true", "true", "", "", "", "12"}));
+    LoadConfig(host, file);
+    EXPECT_EQ(messages.Errors, std::vector<std::string>{"'?12' is not a valid integer value"});
+    messages.Errors.clear();
+    Write(Lines({"false", "true", "true", "", "", "", "%%%%%"}));
+    LoadConfig(host, file);
+    EXPECT_EQ(messages.Errors, std::vector<std::string>{"'' is not a valid integer value"});
+    EXPECT_EQ(HighScores, DefaultHighScores);
+}
+
+TEST(TextToInt, TakesAnOptionalMinusAndDigitsWithin32Bits) {
+    struct Case {
+        std::string text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-5", -5},
+        {"007", 7},
+        {"-0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"99999999999999999999", {}},
+        {"", {}},
+        {"-", {}},
+        {"+5", {}},
+        {" 5", {}},
+        {"5 ", {}},
+        {"0x10", {}},
+        {"$10", {}},
+        {"1e3", {}},
+        {"--5", {}},
+        {"5-", {}},
+        {"\0"s
+         "5",
+         {}},
+        {"1.0", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToInt(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST_F(ConfigTest, AFullScreenSwitchThatFailsIsReportedAndReadingGoesOn) {
+    host.GameFullScreenClick = [] {
+        throw std::runtime_error("Display mode cannot be changed (800x600 32bit)");
+    };
+    Write(Lines({"true", "false", "false", "FRANCE%%%%"}));
+    LoadConfig(host, file);
+    EXPECT_EQ(messages.Errors,
+              std::vector<std::string>{"Display mode cannot be changed (800x600 32bit)"});
+    EXPECT_EQ(Current(), (Settings{.music = false, .sound = false, .country = "FRANCE"}));
+}
+
+TEST_F(ConfigTest, WhatIsSavedIsReadBackAndSavedAgainUnchanged) {
+    fullScreen.Checked = true;
+    music.Checked = false;
+    edit1.Text = "FRANCE";
+    edit2.Text = "ABCDEFGHIJ";
+    HighScores = BuiltInWith({{1, {"BOBBY", 1234567}}, {2, {"", 2400}}, {10, {"NEG", -5}}});
+    SaveConfig(host, file);
+    EXPECT_EQ(country, "FRANCE") << "the filling goes only into the file";
+    EXPECT_EQ(playerName, "ABCDEFGHIJ");
+    const std::string saved = Read();
+    EXPECT_EQ(saved, Lines({"true",       "false",      "true",       "FRANCE%%%%", "ABCDEFGHIJ",
+                            "BOBBY",      "1234567%%%", "",           "2400%",      "ANONYMOUS%",
+                            "2000%",      "ANONYMOUS%", "1500%",      "ANONYMOUS%", "1000%",
+                            "ANONYMOUS%", "500%%",      "ANONYMOUS%", "400%%",      "ANONYMOUS%",
+                            "300%%",      "ANONYMOUS%", "200%%",      "NEG%%",      "-5%%%"}));
+
+    StartValues();
+    LoadConfig(host, file);
+    EXPECT_EQ(Current(), (Settings{.fullScreen = true,
+                                   .music = false,
+                                   .country = "FRANCE",
+                                   .name = "ABCDEFGHIJ",
+                                   .table = BuiltInWith({{1, {"BOBBY", 1234567}},
+                                                         {2, {"ANONYMOUS", 2400}},
+                                                         {10, {"NEG", -5}}})}));
+    HighScores[1].Name = "";
+    SaveConfig(host, file);
+    EXPECT_EQ(Read(), saved);
+}
+
+TEST_F(ConfigTest, ASaveThatCannotBeDoneNamesTheFileAndTheReasonAndLeavesNoTrace) {
+    std::filesystem::create_directory(file);
+    LoadConfig(host, file);
+    EXPECT_EQ(Current(), Settings{}) << "a folder named Config.cfg is no settings file";
+    EXPECT_EQ(fullScreenClicks, 0);
+
+    struct Case {
+        std::filesystem::path target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {file, std::strerror(EISDIR)},
+        {folder / "missing" / "Config.cfg", std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        try {
+            SaveConfig(host, c.target);
+            ADD_FAILURE() << "saved to " << c.target;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), "Could not save " + c.target.string() + ": " + c.reason);
+        }
+    }
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
+
+    bool failureShown = false;
+    SaveConfigReportingOnce(host, failureShown, file);
+    SaveConfigReportingOnce(host, failureShown, file);
+    EXPECT_TRUE(failureShown);
+    EXPECT_EQ(messages.Errors, std::vector<std::string>{"Could not save " + file.string() + ": " +
+                                                        std::strerror(EISDIR)});
+}
+
+TEST_F(ConfigTest, ASaveCutOffPartWayLeavesThePreviousFileIntact) {
+    SaveConfig(host, file);
+    const std::string before = Read();
+    const std::string after = Lines({"true", "false", "false"});
+    const auto fewBytesThen = [](auto stop) {
+        return [stop](int fd, const void* data, std::size_t size) -> ssize_t {
+            if (write(fd, data, std::min<std::size_t>(size, 3)) != 3) return -1;
+            return stop();
+        };
+    };
+
+    // A write that fails.
+    EXPECT_THROW(WriteFileAtomically(file, after, fewBytesThen([]() -> ssize_t {
+                                         errno = ENOSPC;
+                                         return -1;
+                                     })),
+                 std::runtime_error);
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
+
+    // A crash in the middle of the write.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(WriteFileAtomically(file, after, fewBytesThen([]() -> ssize_t { _exit(3); })),
+                testing::ExitedWithCode(3), "");
+    EXPECT_EQ(Read(), before);
+
+    WriteFileAtomically(file, after);
+    EXPECT_EQ(Read(), after);
+}
