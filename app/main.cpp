@@ -1,0 +1,37 @@
+// Halvorne: the program entry on the real back ends.
+
+#include "app/program.h"
+#include "platform/application.h"
+#include "platform/backend/curl_http.h"
+#include "platform/backend/sdl_audio.h"
+#include "platform/backend/sdl_platform.h"
+#include "platform/clock.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+int main() {
+    try {
+        auto box = CreateSdlMessageBox("Halvorne");
+        std::unique_ptr<IVideoDevice> video;
+        std::unique_ptr<IFontRenderer> fonts;
+        try {
+            video = CreateSdlVideoDevice();
+            fonts = CreateTtfFontRenderer();
+        } catch (const std::exception& e) {
+            box->ShowError(e.what());
+            return 1;
+        }
+        auto mixer = CreateSdlEffectMixer();
+        auto music = CreateXmpMusicPlayer();
+        SteadyClock clock;
+        TApplication application(*video, clock, *box);
+        PlatformServices platform{application, *video, *fonts, *mixer, *music,
+                                  [] { return MakeCurlHttpClient(); }, std::cerr};
+        return RunHalvorne(platform);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Halvorne: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,9 @@
+// The game-over screen. Its pictures and texts are not laid out yet: the screen shows black.
+
+#include "app/main_form.h"
+
+void TMainForm::BuildGameOverScreen() {}
+
+void TMainForm::DrawGameOverFrame() { DrawFrontEndSprites(true); }
+
+void TMainForm::Timer1Timer() { Timer1.SetEnabled(false); }

@@ -1,0 +1,180 @@
+#pragma once
+// A whole main window on fakes: a virtual clock, an in-memory window, block
+// letters, a recording mixer and music player, in a fresh working folder that
+// holds small picture and sound lists made here.
+
+#include "app/main_form.h"
+#include "platform/application.h"
+#include "platform/dxg_format.h"
+#include "platform/dxw_format.h"
+#include "platform/fake_effect_mixer.h"
+#include "platform/fake_music_player.h"
+#include "platform/fake_video.h"
+#include "platform/font_renderer.h"
+#include "platform/http_client.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace shell_test {
+
+struct FixturePicture {
+    const char* Name;
+    int Width;
+    int Height;
+};
+
+// The front-end pictures at the sizes the screens lay them out with.
+inline const std::vector<FixturePicture>& MenuPictures() {
+    static const std::vector<FixturePicture> pictures = {
+        {"menu", 800, 600},
+        {"Start Game_n", 257, 55}, {"Start Game_d", 257, 55},
+        {"Options_n", 257, 55}, {"Options_d", 257, 55},
+        {"High Score_n", 257, 55}, {"High Score_d", 257, 55},
+        {"Help_n", 257, 55}, {"Help_d", 257, 55},
+        {"Visit Web Site_n", 257, 55}, {"Visit Web Site_d", 257, 55},
+        {"Exit_n", 257, 55}, {"Exit_d", 257, 55},
+        {"Help_prev", 137, 32}, {"Help_back_n", 137, 32}, {"Help_next", 137, 32},
+        {"Options_Back_n", 137, 32}, {"HighScore_Clear_n", 137, 32},
+        {"HighScore_View_n", 137, 32}, {"HighScore_Back_n", 137, 32},
+        {"Help_Up", 137, 32}, {"Help_Back_p", 137, 32}, {"Help_Down", 137, 32},
+        {"HighScore_Clear_d", 137, 32}, {"HighScore_View_d", 137, 32},
+        {"HighScore_Back_d", 137, 32},
+        {"Exit_Main", 401, 250}, {"Exit_Main_Word", 330, 120},
+        {"HighScore_Clear_Word", 390, 130},
+        {"Exit_Main_Yes_d", 147, 57}, {"Exit_Main_No_d", 147, 57},
+        {"Enter_Name", 400, 300}, {"Enter_Name_Send", 82, 66},
+        {"gameOver", 800, 600}, {"menuPodmenu", 475, 460}, {"Options_Country", 204, 33},
+        {"HighScore_head", 440, 30}, {"HighScore_Table_row", 440, 30}, {"icon", 120, 120},
+        {"palka", 2, 22},
+    };
+    return pictures;
+}
+
+// A colour of its own for each picture, so that a test can tell what is drawn where.
+inline std::uint32_t FixtureColour(std::size_t index) {
+    return RGB(int(20 + index * 37 % 220), int(40 + index * 71 % 200), int(60 + index * 113 % 190));
+}
+
+inline void WritePictureList(const std::filesystem::path& file,
+                             const std::vector<FixturePicture>& pictures) {
+    std::vector<PictureData> data;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        PictureData p;
+        p.Name = pictures[i].Name;
+        p.FrameWidth = pictures[i].Width;
+        p.FrameHeight = pictures[i].Height;
+        p.FrameTotal = 1;
+        p.TransparentColor = RGB(255, 0, 255);
+        p.Pixels.assign(std::size_t(p.FrameWidth) * std::size_t(p.FrameHeight),
+                        OpaquePixel(FixtureColour(i)));
+        data.push_back(std::move(p));
+    }
+    WriteDxgFile(file.string(), data, ColorTable256{});
+}
+
+inline std::vector<std::uint8_t> TinyWav() {
+    std::vector<std::uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                   'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                   0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
+                                   'd', 'a', 't', 'a', 8, 0, 0, 0, 0, 16, 0, 16, 0, 240, 0, 240};
+    std::uint32_t riff = std::uint32_t(w.size() - 8);
+    for (int i = 0; i < 4; ++i) w[4 + i] = std::uint8_t(riff >> (8 * i));
+    return w;
+}
+
+inline void WriteSoundList(const std::filesystem::path& file) {
+    std::vector<WaveData> items;
+    for (const char* name : {"button_up", "button_down", "pause", "after_pause", "gameOver",
+                             "back1", "forward1", "bulet", "boom", "boom_stena", "bossMove",
+                             "live", "bell", "beep", "krug", "viva"}) {
+        WaveData w;
+        w.Name = name;
+        w.MaxPlayingCount = 1;
+        w.Wav = TinyWav();
+        items.push_back(std::move(w));
+    }
+    WriteDxwFile(file.string(), items);
+}
+
+class Shell {
+public:
+    explicit Shell(bool writeData = true) {
+        Folder = std::filesystem::temp_directory_path() /
+                 ("halvorne_shell_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder / "Data");
+        std::filesystem::create_directories(Folder / "Music");
+        Previous = std::filesystem::current_path();
+        std::filesystem::current_path(Folder);
+        if (writeData) {
+            WritePictureList("Data/GraphicsMenu.dxg", MenuPictures());
+            WritePictureList("Data/GraphicsMain.dxg", MenuPictures());
+            WriteSoundList("Data/Sound.dxw");
+        }
+        for (const char* track : {"Music/1.xm", "Music/2.xm", "Music/3.xm"})
+            Music.Files.insert(track);
+        Video.KeepFrames = true;
+    }
+    ~Shell() {
+        Form.reset();
+        std::filesystem::current_path(Previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+
+    // Start-up as the program does it: create the window, then show it.
+    bool Start() {
+        Form = std::make_unique<TMainForm>(Services);
+        bool ok = Form->Create();
+        if (ok) Form->Show();
+        return ok;
+    }
+
+    // Runs the loop on the virtual clock for that many milliseconds.
+    void RunFor(std::uint64_t ms) {
+        const std::uint64_t end = Clock.Now + ms;
+        while (Clock.Now < end && !App.Terminated()) App.ProcessIteration(int(end - Clock.Now));
+    }
+    // Runs exactly `ticks` frame ticks of 10 ms each.
+    void Ticks(int ticks) { RunFor(std::uint64_t(ticks) * 10); }
+
+    TMainForm& F() { return *Form; }
+    // The root's children of class T.
+    template <class T> std::vector<T*> SpritesOf() {
+        std::vector<T*> found;
+        for (const auto& child : Form->SpriteEngine.EngineRoot->Children())
+            if (auto* s = dynamic_cast<T*>(child.get()); s && !s->IsDead()) found.push_back(s);
+        return found;
+    }
+    // The image sprite showing the named picture, or nullptr.
+    TImageSprite* SpriteShowing(const std::string& picture) {
+        for (TImageSprite* s : SpritesOf<TImageSprite>())
+            if (s->Picture && s->Picture->Name == picture) return s;
+        return nullptr;
+    }
+
+    std::filesystem::path Folder;
+    std::filesystem::path Previous;
+    VirtualClock Clock;
+    FakeVideoDevice Video{Clock};
+    BlockFontRenderer Fonts;
+    FakeEffectMixer Mixer;
+    FakeMusicPlayer Music;
+    RecordingMessageBox Box;
+    std::ostringstream ErrorLog;
+    TApplication App{Video, Clock, Box};
+    std::vector<std::string> HttpRequests;
+    PlatformServices Services{App,   Video, Fonts, Mixer, Music,
+                              [] { return std::make_unique<FakeHttpClient>(); }, ErrorLog};
+    std::unique_ptr<TMainForm> Form;
+};
+
+} // namespace shell_test
