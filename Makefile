@@ -22,7 +22,7 @@ data: build
 	./scripts/make-run-folder.sh $(BUILD) $(RUN_DIR)
 
 run: data
-	cd $(RUN_DIR) && ../halvorne
+	cd $(RUN_DIR) && ../app/halvorne
 
 test: data
 	$(MAKE) unit-tests

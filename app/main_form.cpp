@@ -51,6 +51,8 @@ TMainForm::TMainForm(PlatformServices& platform)
     GameMusic.OnClick = [this] { GameMusicClick(); };
     GameMainExit.OnClick = [this] { GameMainExitClick(); };
     GameClearHighScore.OnClick = [this] { GameClearHighScoreClick(); };
+    GameEnterName.OnClick = [this] { GameEnterNameClick(); };
+    GameSendResult.OnClick = [this] { GameSendResultClick(); };
 
     SetCaption("Halvorne");
     DXDraw.SurfaceWidth = 794;

@@ -156,6 +156,8 @@ public:
     void BuildGameOverScreen();
     void DrawGameOverFrame();
     void Timer1Timer();
+    void GameEnterNameClick();
+    void GameSendResultClick();
     void ParkPointer();
 
     // --- Keys and pointer (screens/keyboard.cpp, screens/pointer.cpp) ---------

@@ -7,3 +7,7 @@ void TMainForm::BuildGameOverScreen() {}
 void TMainForm::DrawGameOverFrame() { DrawFrontEndSprites(true); }
 
 void TMainForm::Timer1Timer() { Timer1.SetEnabled(false); }
+
+void TMainForm::GameEnterNameClick() { GameEnterName.Checked = !GameEnterName.Checked; }
+
+void TMainForm::GameSendResultClick() { GameSendResult.Checked = !GameSendResult.Checked; }
