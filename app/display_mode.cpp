@@ -38,4 +38,6 @@ void TMainForm::DXDrawInitializing() {
 
 // The address goes to the desktop's opener as it is; no shell sees it, and
 // whatever the opener does is not reported.
-void TMainForm::GoWeb(const std::string& url) { Services.Video.OpenUrl(url); }
+void TMainForm::GoWeb(const std::string& url) {
+    Services.Video.OpenUrl(url);
+}

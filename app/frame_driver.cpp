@@ -25,16 +25,27 @@ void TMainForm::DXTimerTimer(int lagCount) {
     }
 
     switch (CurrentScreen) {
-    case TGameScreen::gsNone: break;
-    case TGameScreen::gsMainMenu: DrawMainMenuFrame(); break;
+    case TGameScreen::gsNone:
+        break;
+    case TGameScreen::gsMainMenu:
+        DrawMainMenuFrame();
+        break;
     case TGameScreen::gsGame:
         SpriteEngine.MoveAll(lagCount);
         GameFrame();
         break;
-    case TGameScreen::gsHelp: DrawHelpFrame(); break;
-    case TGameScreen::gsOptions: DrawOptionsFrame(); break;
-    case TGameScreen::gsHighScore: DrawHighScoreFrame(); break;
-    case TGameScreen::gsGameOver: DrawGameOverFrame(); break;
+    case TGameScreen::gsHelp:
+        DrawHelpFrame();
+        break;
+    case TGameScreen::gsOptions:
+        DrawOptionsFrame();
+        break;
+    case TGameScreen::gsHighScore:
+        DrawHighScoreFrame();
+        break;
+    case TGameScreen::gsGameOver:
+        DrawGameOverFrame();
+        break;
     }
 
     DXDraw.PresentFrame();

@@ -27,8 +27,9 @@ int main() {
         auto music = CreateXmpMusicPlayer();
         SteadyClock clock;
         TApplication application(*video, clock, *box);
-        PlatformServices platform{application, *video, *fonts, *mixer, *music,
-                                  [] { return MakeCurlHttpClient(); }, std::cerr};
+        PlatformServices platform{
+            application, clock, *video, *fonts, *mixer, *music, [] { return MakeCurlHttpClient(); },
+            std::cerr};
         return RunHalvorne(platform);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Halvorne: %s\n", e.what());

@@ -3,6 +3,7 @@
 
 #include "app/main_form.h"
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "scores/high_scores.h"
@@ -26,16 +27,16 @@ TMainForm::TMainForm(PlatformServices& platform)
       Sound(GameSound, GameMusic, DXWaveList, platform.Music, platform.Application.MessageBox(),
             platform.ErrorLog),
       Timer1(platform.Application.Timers, 4000), Timer_Level(platform.Application.Timers, 2000),
-      Timer_Nitro(platform.Application.Timers, 1000), Services(platform),
-      ConfigTarget{GameFullScreen,
-                   GameMusic,
-                   GameSound,
-                   Edit1,
-                   Edit2,
-                   Country,
-                   PlayerName,
-                   [this] { GameFullScreenClick(); },
-                   platform.Application.MessageBox()} {
+      Timer_Nitro(platform.Application.Timers, 1000),
+      Services(platform), ConfigTarget{GameFullScreen,
+                                       GameMusic,
+                                       GameSound,
+                                       Edit1,
+                                       Edit2,
+                                       Country,
+                                       PlayerName,
+                                       [this] { GameFullScreenClick(); },
+                                       platform.Application.MessageBox()} {
     MainForm = this;
 
     GameFullScreen.Caption = "FullScreen";
@@ -108,7 +109,8 @@ void TMainForm::Dispatch(const PlatformEvent& e) {
         if (OnResize) OnResize();
         break;
     case EventKind::FocusGained:
-    case EventKind::FocusLost: break; // the application tells the frame timer
+    case EventKind::FocusLost:
+        break; // the application tells the frame timer
     }
 }
 
@@ -179,8 +181,18 @@ void TMainForm::DXDrawFinalize() {
     SpriteEngine.SetSurface(nullptr);
 }
 
-void TMainForm::DXTimerActivate() { SetCaption("Halvorne"); }
+void TMainForm::DXTimerActivate() {
+    SetCaption("Halvorne");
+}
 
-void TMainForm::DXTimerDeactivate() { SetCaption("Halvorne [Pause]"); }
+void TMainForm::DXTimerDeactivate() {
+    SetCaption("Halvorne [Pause]");
+}
 
-void TMainForm::FormResize() { FormResized = true; }
+void TMainForm::FormResize() {
+    FormResized = true;
+}
+
+void TMainForm::Sleep(int ms) {
+    Services.Clock.SleepMs(ms);
+}

@@ -26,7 +26,7 @@
 class TImageSprite;
 
 class TMainForm : public TDXForm {
-public:
+  public:
     explicit TMainForm(PlatformServices& platform);
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
@@ -172,12 +172,14 @@ public:
     void Timer_NitroTimer();
 
     IMessageBox& MessageBox() { return Application.MessageBox(); }
+    // Blocks the thread for a short pause.
+    void Sleep(int ms);
     PlatformServices& Platform() { return Services; }
 
     // Set when the front-end pictures failed to load at start-up.
     bool StartupFailed = false;
 
-private:
+  private:
     void Dispatch(const PlatformEvent& event);
 
     PlatformServices& Services;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TApplication;
+class IClock;
 class IVideoDevice;
 class IFontRenderer;
 class IEffectMixer;
@@ -15,6 +16,7 @@ class IHttpClient;
 
 struct PlatformServices {
     TApplication& Application;
+    IClock& Clock;
     IVideoDevice& Video;
     IFontRenderer& Fonts;
     IEffectMixer& Mixer;

@@ -7,29 +7,57 @@ void TMainForm::SwitchScreen(TGameScreen newScreen) {
     LeaveScreen();
     CurrentScreen = newScreen;
     switch (newScreen) {
-    case TGameScreen::gsNone: break;
-    case TGameScreen::gsMainMenu: BuildMainMenu(); break;
-    case TGameScreen::gsGame: StartNewGame(); break;
-    case TGameScreen::gsHelp: BuildHelpScreen(); break;
-    case TGameScreen::gsOptions: BuildOptionsScreen(); break;
-    case TGameScreen::gsHighScore: BuildHighScoreScreen(); break;
-    case TGameScreen::gsGameOver: BuildGameOverScreen(); break;
+    case TGameScreen::gsNone:
+        break;
+    case TGameScreen::gsMainMenu:
+        BuildMainMenu();
+        break;
+    case TGameScreen::gsGame:
+        StartNewGame();
+        break;
+    case TGameScreen::gsHelp:
+        BuildHelpScreen();
+        break;
+    case TGameScreen::gsOptions:
+        BuildOptionsScreen();
+        break;
+    case TGameScreen::gsHighScore:
+        BuildHighScoreScreen();
+        break;
+    case TGameScreen::gsGameOver:
+        BuildGameOverScreen();
+        break;
     }
 }
 
 void TMainForm::LeaveScreen() {
     switch (CurrentScreen) {
-    case TGameScreen::gsNone: break;
-    case TGameScreen::gsMainMenu: LeaveMainMenu(); break;
-    case TGameScreen::gsGame: LeaveGame(); break;
-    case TGameScreen::gsHelp: LeaveHelp(); break;
-    case TGameScreen::gsOptions: LeaveOptions(); break;
-    case TGameScreen::gsHighScore: LeaveHighScore(); break;
-    case TGameScreen::gsGameOver: LeaveGameOver(); break;
+    case TGameScreen::gsNone:
+        break;
+    case TGameScreen::gsMainMenu:
+        LeaveMainMenu();
+        break;
+    case TGameScreen::gsGame:
+        LeaveGame();
+        break;
+    case TGameScreen::gsHelp:
+        LeaveHelp();
+        break;
+    case TGameScreen::gsOptions:
+        LeaveOptions();
+        break;
+    case TGameScreen::gsHighScore:
+        LeaveHighScore();
+        break;
+    case TGameScreen::gsGameOver:
+        LeaveGameOver();
+        break;
     }
 }
 
-void TMainForm::LeaveMainMenu() { SpriteEngine.FreeAll(); }
+void TMainForm::LeaveMainMenu() {
+    SpriteEngine.FreeAll();
+}
 
 void TMainForm::LeaveGame() {
     SpriteEngine.FreeAll();
@@ -38,7 +66,9 @@ void TMainForm::LeaveGame() {
     LoadPictureList("Data\\GraphicsMenu.dxg");
 }
 
-void TMainForm::LeaveHelp() { SpriteEngine.FreeAll(); }
+void TMainForm::LeaveHelp() {
+    SpriteEngine.FreeAll();
+}
 
 void TMainForm::LeaveOptions() {
     SpriteEngine.FreeAll();
@@ -62,7 +92,9 @@ void TMainForm::LeaveGameOver() {
 
 // A settings file that cannot be written is reported once a run; the switch
 // that asked for it goes on, so the player is never trapped on a screen.
-void TMainForm::SaveSettings() { SaveConfigReportingOnce(ConfigTarget, SaveFailureShown); }
+void TMainForm::SaveSettings() {
+    SaveConfigReportingOnce(ConfigTarget, SaveFailureShown);
+}
 
 void TMainForm::DrawFrontEndSprites(bool clearSurface) {
     SpriteEngine.MoveAll(16);

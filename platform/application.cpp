@@ -44,13 +44,15 @@ void TApplication::ProcessIteration(int maxWaitMs) {
     std::uint64_t due = Timers.NextDue(IsActive);
     int timeout = maxWaitMs;
     if (due != std::numeric_limits<std::uint64_t>::max())
-        timeout = due <= now ? 0 : int(std::min<std::uint64_t>(due - now, std::uint64_t(maxWaitMs)));
+        timeout =
+            due <= now ? 0 : int(std::min<std::uint64_t>(due - now, std::uint64_t(maxWaitMs)));
 
     // Events first, then timers: at most a bounded batch, so that a flood of
     // pointer moves cannot starve the frame timer.
     PlatformEvent event;
     int handled = 0;
-    while (!IsTerminated && handled < 128 && VideoDevice.WaitEvent(event, handled == 0 ? timeout : 0)) {
+    while (!IsTerminated && handled < 128 &&
+           VideoDevice.WaitEvent(event, handled == 0 ? timeout : 0)) {
         Dispatch(event);
         ++handled;
     }
@@ -62,5 +64,6 @@ void TApplication::ProcessIteration(int maxWaitMs) {
 }
 
 void TApplication::Run() {
-    while (!IsTerminated) ProcessIteration();
+    while (!IsTerminated)
+        ProcessIteration();
 }

@@ -12,7 +12,7 @@
 #include <string>
 
 class TApplication {
-public:
+  public:
     TApplication(IVideoDevice& video, IClock& clock, IMessageBox& messageBox);
 
     std::string Title;
@@ -41,7 +41,7 @@ public:
     IMessageBox& MessageBox() { return Box; }
     IVideoDevice& Video() { return VideoDevice; }
 
-private:
+  private:
     void Dispatch(const PlatformEvent& event);
     void SetActive(bool active);
 

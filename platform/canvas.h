@@ -18,10 +18,12 @@ struct TFont {
 };
 
 // The character height in pixels of a font size in points, at 96 dots per inch.
-inline int PixelHeightOfPoints(int points) { return (points * 96 + 36) / 72; }
+inline int PixelHeightOfPoints(int points) {
+    return (points * 96 + 36) / 72;
+}
 
 class TCanvas {
-public:
+  public:
     explicit TCanvas(IFontRenderer& fonts) : Fonts(fonts) {}
 
     TFont Font;
@@ -45,7 +47,7 @@ public:
     bool RecordTexts = false;
     std::vector<DrawnText> Drawn;
 
-private:
+  private:
     const TextMask& CachedMask(const std::string& text);
 
     IFontRenderer& Fonts;

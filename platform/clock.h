@@ -6,7 +6,7 @@
 #include <thread>
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     virtual std::uint64_t NowMs() = 0;
     // Blocks the thread (the game's short pauses do).
@@ -14,7 +14,7 @@ public:
 };
 
 class SteadyClock : public IClock {
-public:
+  public:
     std::uint64_t NowMs() override {
         using namespace std::chrono;
         return std::uint64_t(
@@ -27,7 +27,7 @@ public:
 
 // A clock that moves only when told to; sleeping advances it.
 class VirtualClock : public IClock {
-public:
+  public:
     std::uint64_t Now = 1000;
 
     std::uint64_t NowMs() override { return Now; }

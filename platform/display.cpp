@@ -13,10 +13,9 @@ void TDXDraw::InitializeDisplay() {
     } catch (const std::exception&) {
         VideoDevice.DestroyDisplay();
         if (FullScreenOption)
-            throw std::runtime_error("Display mode cannot be changed (" +
-                                     std::to_string(Display.Width) + "x" +
-                                     std::to_string(Display.Height) + " " +
-                                     std::to_string(Display.BitCount) + "bit)");
+            throw std::runtime_error(
+                "Display mode cannot be changed (" + std::to_string(Display.Width) + "x" +
+                std::to_string(Display.Height) + " " + std::to_string(Display.BitCount) + "bit)");
         throw;
     }
     if (FullScreenOption)
@@ -37,9 +36,13 @@ void TDXDraw::FinalizeDisplay() {
     VideoDevice.DestroyDisplay();
 }
 
-bool TDXDraw::ReadyToDraw() { return IsInitialized && VideoDevice.DisplayReady(); }
+bool TDXDraw::ReadyToDraw() {
+    return IsInitialized && VideoDevice.DisplayReady();
+}
 
-TCanvas& TDXDraw::SurfaceCanvas() { return Canvas; }
+TCanvas& TDXDraw::SurfaceCanvas() {
+    return Canvas;
+}
 
 void TDXDraw::PresentFrame() {
     if (ReadyToDraw()) VideoDevice.Present(Back);

@@ -16,7 +16,7 @@ struct TDXDrawDisplay {
 };
 
 class TDXDraw {
-public:
+  public:
     TDXDraw(IVideoDevice& video, IFontRenderer& fonts);
 
     // doFullScreen: the next set-up is full screen.
@@ -56,7 +56,7 @@ public:
 
     IVideoDevice& Video() { return VideoDevice; }
 
-private:
+  private:
     IVideoDevice& VideoDevice;
     Surface Back;
     TCanvas Canvas;

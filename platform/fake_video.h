@@ -12,7 +12,7 @@
 #include <vector>
 
 class FakeVideoDevice : public IVideoDevice {
-public:
+  public:
     explicit FakeVideoDevice(VirtualClock& clock) : Clock(clock) {}
 
     // Script: an event that arrives at the given virtual time (or now).
@@ -61,7 +61,7 @@ public:
     int JoystickAxis(int axis) override { return axis >= 0 && axis < 2 ? Axes[axis] : 0; }
     void OpenUrl(const std::string& url) override { OpenedUrls.push_back(url); }
 
-private:
+  private:
     struct Scheduled {
         std::uint64_t AtMs;
         PlatformEvent Event;

@@ -14,7 +14,7 @@ struct TextMask {
 };
 
 class IFontRenderer {
-public:
+  public:
     virtual ~IFontRenderer() = default;
     // pixelHeight is the character height (the em size) in pixels.
     virtual TextMask Render(const std::string& fontName, int pixelHeight,
@@ -26,10 +26,8 @@ public:
 // Headless stand-in: every character is a solid block half as wide as the font
 // is high, so tests can predict widths and placement.
 class BlockFontRenderer : public IFontRenderer {
-public:
-    TextMask Render(const std::string& fontName, int pixelHeight,
-                    const std::string& text) override;
-    int TextWidth(const std::string& fontName, int pixelHeight,
-                  const std::string& text) override;
+  public:
+    TextMask Render(const std::string& fontName, int pixelHeight, const std::string& text) override;
+    int TextWidth(const std::string& fontName, int pixelHeight, const std::string& text) override;
     int Renders = 0;
 };

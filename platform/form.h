@@ -9,7 +9,7 @@
 #include <string>
 
 class TDXForm {
-public:
+  public:
     explicit TDXForm(IVideoDevice& video) : Window(video) {}
     virtual ~TDXForm() = default;
 
@@ -31,7 +31,7 @@ public:
     std::function<void(int key, TShiftState shift)> OnKeyDown;
     std::function<void()> OnResize;
 
-private:
+  private:
     IVideoDevice& Window;
     std::string CurrentCaption;
     TBorderStyle Border = TBorderStyle::bsSingle;

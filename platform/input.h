@@ -7,7 +7,7 @@
 #include <functional>
 
 class TDXInput {
-public:
+  public:
     TDXInput(IVideoDevice& video, std::function<bool()> applicationActive)
         : Device(video), IsActive(std::move(applicationActive)) {}
 
@@ -22,7 +22,7 @@ public:
     // Re-reads the held states; has no other effect.
     void PollInput();
 
-private:
+  private:
     IVideoDevice& Device;
     std::function<bool()> IsActive;
 };

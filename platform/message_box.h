@@ -6,7 +6,7 @@
 #include <vector>
 
 class IMessageBox {
-public:
+  public:
     virtual ~IMessageBox() = default;
     // Shows an error message and returns when the player has dismissed it.
     virtual void ShowError(const std::string& message) = 0;
@@ -16,12 +16,10 @@ public:
 
 // Records the messages instead of showing them, for tests.
 class RecordingMessageBox : public IMessageBox {
-public:
+  public:
     std::vector<std::string> Errors;
     std::vector<std::string> Informations;
 
     void ShowError(const std::string& message) override { Errors.push_back(message); }
-    void ShowInformation(const std::string& message) override {
-        Informations.push_back(message);
-    }
+    void ShowInformation(const std::string& message) override { Informations.push_back(message); }
 };

@@ -26,6 +26,10 @@ std::int32_t RandomBelow(std::int32_t n) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(product >> 32));
 }
 
-void SeedRandom() { RandSeed = SeedSource() ? SeedSource()() : ReadCounter(); }
+void SeedRandom() {
+    RandSeed = SeedSource() ? SeedSource()() : ReadCounter();
+}
 
-void SetSeedSource(std::function<std::uint32_t()> source) { SeedSource() = std::move(source); }
+void SetSeedSource(std::function<std::uint32_t()> source) {
+    SeedSource() = std::move(source);
+}

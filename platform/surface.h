@@ -30,7 +30,9 @@ constexpr TColor clPurple = RGB(128, 0, 128);
 constexpr TColor clFuchsia = RGB(255, 0, 255);
 constexpr TColor clAqua = RGB(0, 255, 255);
 
-constexpr std::uint32_t OpaquePixel(TColor c) { return 0xFF000000u | (c & 0xFFFFFFu); }
+constexpr std::uint32_t OpaquePixel(TColor c) {
+    return 0xFF000000u | (c & 0xFFFFFFu);
+}
 
 struct Surface {
     int Width = 0;

@@ -36,7 +36,9 @@ TTimer::~TTimer() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-void TTimer::Restart() { DueMs = Scheduler.Clock.NowMs() + std::uint64_t(std::max(IntervalMs, 0)); }
+void TTimer::Restart() {
+    DueMs = Scheduler.Clock.NowMs() + std::uint64_t(std::max(IntervalMs, 0));
+}
 
 void TTimer::SetEnabled(bool enabled) {
     if (enabled == IsEnabled) return;

@@ -12,7 +12,7 @@ class TDXTimer;
 
 // Keeps the timers of the application and tells the loop when the next is due.
 class TimerScheduler {
-public:
+  public:
     explicit TimerScheduler(IClock& clock) : Clock(clock) {}
     TimerScheduler(const TimerScheduler&) = delete;
     TimerScheduler& operator=(const TimerScheduler&) = delete;
@@ -27,7 +27,7 @@ public:
     void FireFormTimers(const std::function<void(const std::function<void()>&)>& guard);
     TDXTimer* FrameTimer() const { return Frame; }
 
-private:
+  private:
     friend class TTimer;
     friend class TDXTimer;
     std::vector<TTimer*> FormTimers;
@@ -37,7 +37,7 @@ private:
 // A wall-clock timer. Setting Enabled or Interval to the value it holds changes
 // nothing; a real change restarts the countdown. A late timer fires once.
 class TTimer {
-public:
+  public:
     explicit TTimer(TimerScheduler& scheduler, int interval = 1000);
     ~TTimer();
     TTimer(const TTimer&) = delete;
@@ -50,7 +50,7 @@ public:
 
     std::function<void()> OnTimer;
 
-private:
+  private:
     friend class TimerScheduler;
     void Restart();
 
@@ -64,7 +64,7 @@ private:
 // previous tick began, with the number of whole intervals elapsed (at least 1).
 // Enabling it, and activating the application, start the measure anew.
 class TDXTimer {
-public:
+  public:
     explicit TDXTimer(TimerScheduler& scheduler);
     ~TDXTimer();
     TDXTimer(const TDXTimer&) = delete;
@@ -86,7 +86,7 @@ public:
     // Ticks when due; returns whether it did.
     bool TickIfDue(const std::function<void(const std::function<void()>&)>& guard);
 
-private:
+  private:
     TimerScheduler& Scheduler;
     bool IsEnabled = false;
     std::uint64_t ReferenceMs = 0;

@@ -18,13 +18,10 @@ struct WindowPlacement {
 };
 
 // The keys and joystick directions the input states are read from, by position.
-enum class PhysicalKey {
-    W, S, A, D, Up, Down, Left, Right, Pad8, Pad2, Pad4, Pad6,
-    Count
-};
+enum class PhysicalKey { W, S, A, D, Up, Down, Left, Right, Pad8, Pad2, Pad4, Pad6, Count };
 
 class IVideoDevice {
-public:
+  public:
     virtual ~IVideoDevice() = default;
 
     // The window. It exists (hidden) from the start; the first ShowWindow centres it.

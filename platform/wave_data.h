@@ -9,6 +9,6 @@
 struct WaveData {
     std::string Name;
     bool Looped = false;
-    int MaxPlayingCount = 0; // 0: no limit
+    int MaxPlayingCount = 0;       // 0: no limit
     std::vector<std::uint8_t> Wav; // a whole RIFF WAVE file, 16-bit PCM
 };

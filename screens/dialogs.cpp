@@ -11,8 +11,10 @@ bool ExitDialogCanOpenOn(TGameScreen screen) {
     case TGameScreen::gsGame:
     case TGameScreen::gsHelp:
     case TGameScreen::gsOptions:
-    case TGameScreen::gsHighScore: return true;
-    default: return false;
+    case TGameScreen::gsHighScore:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -46,9 +48,13 @@ void TMainForm::GameClearHighScoreClick() {
     }
 }
 
-void TMainForm::GameSoundClick() { GameSound.Checked = !GameSound.Checked; }
+void TMainForm::GameSoundClick() {
+    GameSound.Checked = !GameSound.Checked;
+}
 
-void TMainForm::GameMusicClick() { GameMusic.Checked = !GameMusic.Checked; }
+void TMainForm::GameMusicClick() {
+    GameMusic.Checked = !GameMusic.Checked;
+}
 
 // A request to close the window never closes it: it opens the exit dialog
 // where Esc could.

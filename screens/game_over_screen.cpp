@@ -4,10 +4,18 @@
 
 void TMainForm::BuildGameOverScreen() {}
 
-void TMainForm::DrawGameOverFrame() { DrawFrontEndSprites(true); }
+void TMainForm::DrawGameOverFrame() {
+    DrawFrontEndSprites(true);
+}
 
-void TMainForm::Timer1Timer() { Timer1.SetEnabled(false); }
+void TMainForm::Timer1Timer() {
+    Timer1.SetEnabled(false);
+}
 
-void TMainForm::GameEnterNameClick() { GameEnterName.Checked = !GameEnterName.Checked; }
+void TMainForm::GameEnterNameClick() {
+    GameEnterName.Checked = !GameEnterName.Checked;
+}
 
-void TMainForm::GameSendResultClick() { GameSendResult.Checked = !GameSendResult.Checked; }
+void TMainForm::GameSendResultClick() {
+    GameSendResult.Checked = !GameSendResult.Checked;
+}

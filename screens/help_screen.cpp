@@ -4,6 +4,8 @@
 
 void TMainForm::BuildHelpScreen() {}
 
-void TMainForm::DrawHelpFrame() { DrawFrontEndSprites(true); }
+void TMainForm::DrawHelpFrame() {
+    DrawFrontEndSprites(true);
+}
 
 void TMainForm::ParkPointer() {}

@@ -4,4 +4,6 @@
 
 void TMainForm::BuildHighScoreScreen() {}
 
-void TMainForm::DrawHighScoreFrame() { DrawFrontEndSprites(true); }
+void TMainForm::DrawHighScoreFrame() {
+    DrawFrontEndSprites(true);
+}

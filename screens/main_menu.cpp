@@ -43,4 +43,6 @@ void TMainForm::BuildMainMenu() {
 }
 
 // The tiled background covers the whole surface: nothing to clear, no texts.
-void TMainForm::DrawMainMenuFrame() { DrawFrontEndSprites(false); }
+void TMainForm::DrawMainMenuFrame() {
+    DrawFrontEndSprites(false);
+}

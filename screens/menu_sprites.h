@@ -9,13 +9,13 @@
 
 // Base of every hover highlight.
 class TMenuGame : public TImageSprite {
-public:
+  public:
     explicit TMenuGame(TSprite* parent) : TImageSprite(parent) {}
 };
 
 // Base of the parts of the dialogs and the name panel.
 class TMenu : public TImageSprite {
-public:
+  public:
     explicit TMenu(TSprite* parent) : TImageSprite(parent) {}
 };
 
@@ -26,10 +26,10 @@ void PlacePicture(TImageSprite& sprite, const std::string& picture, double x, do
 // difference leaves a half pixel in the position, which drawing cuts off.
 void CentrePicture(TImageSprite& sprite, const std::string& picture, int raise, int z);
 
-#define HALVORNE_MENU_SPRITE(Name, Base)                                                       \
-    class Name : public Base {                                                                 \
-    public:                                                                                    \
-        explicit Name(TSprite* parent);                                                        \
+#define HALVORNE_MENU_SPRITE(Name, Base)                                                           \
+    class Name : public Base {                                                                     \
+      public:                                                                                      \
+        explicit Name(TSprite* parent);                                                            \
     }
 
 // The highlights of the main-menu column.

@@ -4,4 +4,6 @@
 
 void TMainForm::BuildOptionsScreen() {}
 
-void TMainForm::DrawOptionsFrame() { DrawFrontEndSprites(true); }
+void TMainForm::DrawOptionsFrame() {
+    DrawFrontEndSprites(true);
+}

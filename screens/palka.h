@@ -5,7 +5,7 @@
 #include "platform/sprite_engine.h"
 
 class Palka : public TImageSprite {
-public:
+  public:
     explicit Palka(TSprite* parent);
     // Measures the country's width (CountryTextWidth) and stands after the text.
     void MoveFrame(int moveCount) override;

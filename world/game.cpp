@@ -6,6 +6,10 @@ void TMainForm::StartNewGame() {}
 
 void TMainForm::GameFrame() {}
 
-void TMainForm::Timer_LevelTimer() { Timer_Level.SetEnabled(false); }
+void TMainForm::Timer_LevelTimer() {
+    Timer_Level.SetEnabled(false);
+}
 
-void TMainForm::Timer_NitroTimer() { Timer_Nitro.SetEnabled(false); }
+void TMainForm::Timer_NitroTimer() {
+    Timer_Nitro.SetEnabled(false);
+}

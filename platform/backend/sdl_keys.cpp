@@ -21,11 +21,16 @@ int VirtualKeyFromScancode(int scancode, int keycode, bool numLock) {
         int Movement;
     };
     static constexpr PadKey pad[] = {
-        {SDL_SCANCODE_KP_0, vk::Numpad0 + 0, vk::Insert}, {SDL_SCANCODE_KP_1, vk::Numpad0 + 1, vk::End},
-        {SDL_SCANCODE_KP_2, vk::Numpad0 + 2, vk::Down},   {SDL_SCANCODE_KP_3, vk::Numpad0 + 3, vk::Next},
-        {SDL_SCANCODE_KP_4, vk::Numpad0 + 4, vk::Left},   {SDL_SCANCODE_KP_5, vk::Numpad0 + 5, vk::Clear},
-        {SDL_SCANCODE_KP_6, vk::Numpad0 + 6, vk::Right},  {SDL_SCANCODE_KP_7, vk::Numpad0 + 7, vk::Home},
-        {SDL_SCANCODE_KP_8, vk::Numpad0 + 8, vk::Up},     {SDL_SCANCODE_KP_9, vk::Numpad0 + 9, vk::Prior},
+        {SDL_SCANCODE_KP_0, vk::Numpad0 + 0, vk::Insert},
+        {SDL_SCANCODE_KP_1, vk::Numpad0 + 1, vk::End},
+        {SDL_SCANCODE_KP_2, vk::Numpad0 + 2, vk::Down},
+        {SDL_SCANCODE_KP_3, vk::Numpad0 + 3, vk::Next},
+        {SDL_SCANCODE_KP_4, vk::Numpad0 + 4, vk::Left},
+        {SDL_SCANCODE_KP_5, vk::Numpad0 + 5, vk::Clear},
+        {SDL_SCANCODE_KP_6, vk::Numpad0 + 6, vk::Right},
+        {SDL_SCANCODE_KP_7, vk::Numpad0 + 7, vk::Home},
+        {SDL_SCANCODE_KP_8, vk::Numpad0 + 8, vk::Up},
+        {SDL_SCANCODE_KP_9, vk::Numpad0 + 9, vk::Prior},
         {SDL_SCANCODE_KP_PERIOD, vk::Decimal, vk::Delete},
     };
     for (const PadKey& p : pad)

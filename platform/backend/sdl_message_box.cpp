@@ -7,7 +7,7 @@
 namespace {
 
 class SdlMessageBox final : public IMessageBox {
-public:
+  public:
     explicit SdlMessageBox(std::string title) : Title(std::move(title)) {}
 
     void ShowError(const std::string& message) override {
@@ -18,11 +18,10 @@ public:
         Show(SDL_MESSAGEBOX_INFORMATION, message);
     }
 
-private:
+  private:
     void Show(Uint32 flags, const std::string& message) {
         // Without a desktop to show it on, the line on standard error is all there is.
-        if (SDL_ShowSimpleMessageBox(flags, Title.c_str(), message.c_str(),
-                                     nullptr) != 0)
+        if (SDL_ShowSimpleMessageBox(flags, Title.c_str(), message.c_str(), nullptr) != 0)
             std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
     }
     std::string Title;

@@ -18,7 +18,9 @@ constexpr int WindowHeight = 600;
 constexpr int FullWidth = 800;
 constexpr int FullHeight = 600;
 
-std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string SdlError(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
 
 TShiftState ShiftOf(Uint16 mod, SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN) {
     TShiftState s = 0;
@@ -32,7 +34,7 @@ TShiftState ShiftOf(Uint16 mod, SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN) {
 }
 
 class SdlVideoDevice final : public IVideoDevice {
-public:
+  public:
     SdlVideoDevice() {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
@@ -71,9 +73,15 @@ public:
     void SetWindowState(TWindowState state) override {
         if (state == GetWindowState()) return;
         switch (state) {
-        case TWindowState::wsMaximized: SDL_MaximizeWindow(Window); break;
-        case TWindowState::wsMinimized: SDL_MinimizeWindow(Window); break;
-        case TWindowState::wsNormal: SDL_RestoreWindow(Window); break;
+        case TWindowState::wsMaximized:
+            SDL_MaximizeWindow(Window);
+            break;
+        case TWindowState::wsMinimized:
+            SDL_MinimizeWindow(Window);
+            break;
+        case TWindowState::wsNormal:
+            SDL_RestoreWindow(Window);
+            break;
         }
         Synthesize(EventKind::Resized);
     }
@@ -87,7 +95,8 @@ public:
 
     void ShowWindow() override {
         if (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) return;
-        if (!EverShown) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        if (!EverShown)
+            SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         EverShown = true;
         SDL_ShowWindow(Window);
         SDL_RaiseWindow(Window);
@@ -124,7 +133,8 @@ public:
             SDL_SetWindowFullscreen(Window, 0);
             SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
         }
-        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        Renderer =
+            SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
         if (!Renderer) {
             if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
@@ -224,9 +234,10 @@ public:
 
     int JoystickAxis(int axis) override {
         if (Controller)
-            return SDL_GameControllerGetAxis(
-                Controller, axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY);
-        if (Joystick && axis < SDL_JoystickNumAxes(Joystick)) return SDL_JoystickGetAxis(Joystick, axis);
+            return SDL_GameControllerGetAxis(Controller, axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX
+                                                                   : SDL_CONTROLLER_AXIS_LEFTY);
+        if (Joystick && axis < SDL_JoystickNumAxes(Joystick))
+            return SDL_JoystickGetAxis(Joystick, axis);
         return 0;
     }
 
@@ -235,7 +246,7 @@ public:
         SDL_OpenURL(url.c_str());
     }
 
-private:
+  private:
     void Synthesize(EventKind kind) {
         PlatformEvent e;
         e.Kind = kind;
@@ -268,20 +279,31 @@ private:
                                                                 : TMouseButton::mbLeft;
             out.Shift = ShiftOf(SDL_GetModState());
             return true;
-        case SDL_QUIT: out.Kind = EventKind::CloseRequest; return true;
+        case SDL_QUIT:
+            out.Kind = EventKind::CloseRequest;
+            return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: out.Kind = EventKind::CloseRequest; return true;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: out.Kind = EventKind::FocusGained; return true;
-            case SDL_WINDOWEVENT_FOCUS_LOST: out.Kind = EventKind::FocusLost; return true;
-            case SDL_WINDOWEVENT_EXPOSED: NeedsRepaint = true; return false;
+            case SDL_WINDOWEVENT_CLOSE:
+                out.Kind = EventKind::CloseRequest;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.Kind = EventKind::FocusGained;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.Kind = EventKind::FocusLost;
+                return true;
+            case SDL_WINDOWEVENT_EXPOSED:
+                NeedsRepaint = true;
+                return false;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_RESTORED:
                 NeedsRepaint = true;
                 out.Kind = EventKind::Resized;
                 return true;
-            default: return false;
+            default:
+                return false;
             }
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED:
@@ -291,8 +313,11 @@ private:
             OpenJoystick();
             return false;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: NeedsRepaint = true; return false;
-        default: return false;
+        case SDL_RENDER_DEVICE_RESET:
+            NeedsRepaint = true;
+            return false;
+        default:
+            return false;
         }
     }
 
@@ -326,7 +351,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<IVideoDevice> CreateSdlVideoDevice() { return std::make_unique<SdlVideoDevice>(); }
+std::unique_ptr<IVideoDevice> CreateSdlVideoDevice() {
+    return std::make_unique<SdlVideoDevice>();
+}
 
 void PostCloseRequestForTest() {
     SDL_Event e{};

@@ -44,7 +44,7 @@ std::string FindArialMetricFace() {
 }
 
 class TtfFontRenderer final : public IFontRenderer {
-public:
+  public:
     TtfFontRenderer() : File(FindArialMetricFace()) {
         if (TTF_Init() != 0)
             throw std::runtime_error(std::string("SDL_ttf could not be initialised: ") +
@@ -52,7 +52,8 @@ public:
     }
 
     ~TtfFontRenderer() override {
-        for (auto& [size, font] : Fonts) TTF_CloseFont(font);
+        for (auto& [size, font] : Fonts)
+            TTF_CloseFont(font);
         TTF_Quit();
     }
 
@@ -70,8 +71,8 @@ public:
         mask.Coverage.resize(std::size_t(argb->w) * std::size_t(argb->h));
         SDL_LockSurface(argb);
         for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                              std::size_t(y) * argb->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(argb->pixels) + std::size_t(y) * argb->pitch);
             for (int x = 0; x < argb->w; ++x)
                 mask.Coverage[std::size_t(y) * argb->w + x] = Uint8(row[x] >> 24);
         }
@@ -86,15 +87,14 @@ public:
         return w;
     }
 
-private:
+  private:
     TTF_Font* FontOf(int pixelHeight) {
         pixelHeight = std::clamp(pixelHeight, 1, 512);
         auto it = Fonts.find(pixelHeight);
         if (it != Fonts.end()) return it->second;
         // At 72 dots per inch a point is a pixel: the em is pixelHeight pixels high.
         TTF_Font* font = TTF_OpenFont(File.c_str(), pixelHeight);
-        if (!font)
-            throw std::runtime_error("Cannot open the font " + File + ": " + TTF_GetError());
+        if (!font) throw std::runtime_error("Cannot open the font " + File + ": " + TTF_GetError());
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         Fonts.emplace(pixelHeight, font);
         return font;
@@ -106,4 +106,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<IFontRenderer> CreateTtfFontRenderer() { return std::make_unique<TtfFontRenderer>(); }
+std::unique_ptr<IFontRenderer> CreateTtfFontRenderer() {
+    return std::make_unique<TtfFontRenderer>();
+}

@@ -15,7 +15,8 @@ bool CaptureScreenForTest(int x, int y, int width, int height, Surface& out) {
         out.Resize(width, height);
         for (int py = 0; py < height; ++py)
             for (int px = 0; px < width; ++px)
-                out.Row(py)[px] = 0xFF000000u | (std::uint32_t(XGetPixel(image, px, py)) & 0xFFFFFFu);
+                out.Row(py)[px] =
+                    0xFF000000u | (std::uint32_t(XGetPixel(image, px, py)) & 0xFFFFFFu);
         XDestroyImage(image);
     }
     XCloseDisplay(display);

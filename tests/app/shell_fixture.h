@@ -34,24 +34,44 @@ struct FixturePicture {
 inline const std::vector<FixturePicture>& MenuPictures() {
     static const std::vector<FixturePicture> pictures = {
         {"menu", 800, 600},
-        {"Start Game_n", 257, 55}, {"Start Game_d", 257, 55},
-        {"Options_n", 257, 55}, {"Options_d", 257, 55},
-        {"High Score_n", 257, 55}, {"High Score_d", 257, 55},
-        {"Help_n", 257, 55}, {"Help_d", 257, 55},
-        {"Visit Web Site_n", 257, 55}, {"Visit Web Site_d", 257, 55},
-        {"Exit_n", 257, 55}, {"Exit_d", 257, 55},
-        {"Help_prev", 137, 32}, {"Help_back_n", 137, 32}, {"Help_next", 137, 32},
-        {"Options_Back_n", 137, 32}, {"HighScore_Clear_n", 137, 32},
-        {"HighScore_View_n", 137, 32}, {"HighScore_Back_n", 137, 32},
-        {"Help_Up", 137, 32}, {"Help_Back_p", 137, 32}, {"Help_Down", 137, 32},
-        {"HighScore_Clear_d", 137, 32}, {"HighScore_View_d", 137, 32},
+        {"Start Game_n", 257, 55},
+        {"Start Game_d", 257, 55},
+        {"Options_n", 257, 55},
+        {"Options_d", 257, 55},
+        {"High Score_n", 257, 55},
+        {"High Score_d", 257, 55},
+        {"Help_n", 257, 55},
+        {"Help_d", 257, 55},
+        {"Visit Web Site_n", 257, 55},
+        {"Visit Web Site_d", 257, 55},
+        {"Exit_n", 257, 55},
+        {"Exit_d", 257, 55},
+        {"Help_prev", 137, 32},
+        {"Help_back_n", 137, 32},
+        {"Help_next", 137, 32},
+        {"Options_Back_n", 137, 32},
+        {"HighScore_Clear_n", 137, 32},
+        {"HighScore_View_n", 137, 32},
+        {"HighScore_Back_n", 137, 32},
+        {"Help_Up", 137, 32},
+        {"Help_Back_p", 137, 32},
+        {"Help_Down", 137, 32},
+        {"HighScore_Clear_d", 137, 32},
+        {"HighScore_View_d", 137, 32},
         {"HighScore_Back_d", 137, 32},
-        {"Exit_Main", 401, 250}, {"Exit_Main_Word", 330, 120},
+        {"Exit_Main", 401, 250},
+        {"Exit_Main_Word", 330, 120},
         {"HighScore_Clear_Word", 390, 130},
-        {"Exit_Main_Yes_d", 147, 57}, {"Exit_Main_No_d", 147, 57},
-        {"Enter_Name", 400, 300}, {"Enter_Name_Send", 82, 66},
-        {"gameOver", 800, 600}, {"menuPodmenu", 475, 460}, {"Options_Country", 204, 33},
-        {"HighScore_head", 440, 30}, {"HighScore_Table_row", 440, 30}, {"icon", 120, 120},
+        {"Exit_Main_Yes_d", 147, 57},
+        {"Exit_Main_No_d", 147, 57},
+        {"Enter_Name", 400, 300},
+        {"Enter_Name_Send", 82, 66},
+        {"gameOver", 800, 600},
+        {"menuPodmenu", 475, 460},
+        {"Options_Country", 204, 33},
+        {"HighScore_head", 440, 30},
+        {"HighScore_Table_row", 440, 30},
+        {"icon", 120, 120},
         {"palka", 2, 22},
     };
     return pictures;
@@ -80,20 +100,21 @@ inline void WritePictureList(const std::filesystem::path& file,
 }
 
 inline std::vector<std::uint8_t> TinyWav() {
-    std::vector<std::uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                   'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-                                   0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
-                                   'd', 'a', 't', 'a', 8, 0, 0, 0, 0, 16, 0, 16, 0, 240, 0, 240};
+    std::vector<std::uint8_t> w = {'R', 'I', 'F',  'F',  0, 0, 0,  0, 'W', 'A', 'V', 'E',  'f',
+                                   'm', 't', ' ',  16,   0, 0, 0,  1, 0,   1,   0,   0x22, 0x56,
+                                   0,   0,   0x44, 0xAC, 0, 0, 2,  0, 16,  0,   'd', 'a',  't',
+                                   'a', 8,   0,    0,    0, 0, 16, 0, 16,  0,   240, 0,    240};
     std::uint32_t riff = std::uint32_t(w.size() - 8);
-    for (int i = 0; i < 4; ++i) w[4 + i] = std::uint8_t(riff >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        w[4 + i] = std::uint8_t(riff >> (8 * i));
     return w;
 }
 
 inline void WriteSoundList(const std::filesystem::path& file) {
     std::vector<WaveData> items;
-    for (const char* name : {"button_up", "button_down", "pause", "after_pause", "gameOver",
-                             "back1", "forward1", "bulet", "boom", "boom_stena", "bossMove",
-                             "live", "bell", "beep", "krug", "viva"}) {
+    for (const char* name :
+         {"button_up", "button_down", "pause", "after_pause", "gameOver", "back1", "forward1",
+          "bulet", "boom", "boom_stena", "bossMove", "live", "bell", "beep", "krug", "viva"}) {
         WaveData w;
         w.Name = name;
         w.MaxPlayingCount = 1;
@@ -104,7 +125,7 @@ inline void WriteSoundList(const std::filesystem::path& file) {
 }
 
 class Shell {
-public:
+  public:
     explicit Shell(bool writeData = true) {
         Folder = std::filesystem::temp_directory_path() /
                  ("halvorne_shell_" + std::to_string(::getpid()) + "_" +
@@ -141,7 +162,8 @@ public:
     // Runs the loop on the virtual clock for that many milliseconds.
     void RunFor(std::uint64_t ms) {
         const std::uint64_t end = Clock.Now + ms;
-        while (Clock.Now < end && !App.Terminated()) App.ProcessIteration(int(end - Clock.Now));
+        while (Clock.Now < end && !App.Terminated())
+            App.ProcessIteration(int(end - Clock.Now));
     }
     // Runs exactly `ticks` frame ticks of 10 ms each.
     void Ticks(int ticks) { RunFor(std::uint64_t(ticks) * 10); }
@@ -172,8 +194,14 @@ public:
     std::ostringstream ErrorLog;
     TApplication App{Video, Clock, Box};
     std::vector<std::string> HttpRequests;
-    PlatformServices Services{App,   Video, Fonts, Mixer, Music,
-                              [] { return std::make_unique<FakeHttpClient>(); }, ErrorLog};
+    PlatformServices Services{App,
+                              Clock,
+                              Video,
+                              Fonts,
+                              Mixer,
+                              Music,
+                              [] { return std::make_unique<FakeHttpClient>(); },
+                              ErrorLog};
     std::unique_ptr<TMainForm> Form;
 };
 
