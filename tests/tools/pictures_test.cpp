@@ -116,6 +116,38 @@ TEST_F(GeneratedPictures, DialogPicturesAreTheSameInBothLists) {
     }
 }
 
+TEST_F(GeneratedPictures, ExitDialogFrameDrawsItsButtonsWhereTheHighlightsGo) {
+    // Only the highlights are pictures of their own: the frame, at (200,170) on
+    // the screen, must show the normal Yes and No buttons under them, at
+    // (240,340) and (414,340). Their outlines must line up.
+    const PictureData& frame = Menu("Exit_Main");
+    ASSERT_EQ(frame.FrameWidth, 400);
+    ASSERT_EQ(frame.FrameHeight, 250);
+    const int frameX = (800 - 400) / 2, frameY = (600 - 250) / 2 - 5;
+    struct Button {
+        const char* Highlight;
+        int X, Y;
+    };
+    for (const Button& b :
+         {Button{"Exit_Main_Yes_d", 240, 340}, Button{"Exit_Main_No_d", 414, 340}}) {
+        SCOPED_TRACE(b.Highlight);
+        const PictureData& h = Menu(b.Highlight);
+        ASSERT_FALSE(h.Pixels.empty());
+        const std::uint32_t outline = h.Pixels[std::size_t(h.FrameHeight / 2) * h.FrameWidth + 1];
+        int compared = 0, same = 0;
+        for (int y = 0; y < h.FrameHeight; ++y)
+            for (int x = 0; x < h.FrameWidth; ++x) {
+                int edge = std::min({x, y, h.FrameWidth - 1 - x, h.FrameHeight - 1 - y});
+                if (edge > 2 || h.Pixels[std::size_t(y) * h.FrameWidth + x] != outline) continue;
+                ++compared;
+                int fx = b.X - frameX + x, fy = b.Y - frameY + y;
+                same += frame.Pixels[std::size_t(fy) * frame.FrameWidth + fx] == outline;
+            }
+        EXPECT_GT(compared, 300);
+        EXPECT_GE(same, compared * 95 / 100);
+    }
+}
+
 TEST_F(GeneratedPictures, BackdropsAndCaretAreFullyOpaque) {
     for (const char* name : {"menu", "gameOver", "palka"}) {
         SCOPED_TRACE(name);
