@@ -110,15 +110,14 @@ std::vector<PictureIndexRow> ParsePictureIndex(const std::string& text,
                                      "' is not #RRGGBB or none");
         row.Source = f[6];
         if (row.Source.empty()) throw std::runtime_error(where + ": the source is empty");
-        // The game finds a picture by name; a second one of the same name in a list
-        // would silently hide the first.
-        // Names are compared without regard to case, as the game looks them up.
+        // The game finds a picture by name, without regard to case; a second one of
+        // the same name in a list would silently hide the first.
         std::string key = row.Name;
         for (char& c : key)
             c = char(std::tolower(static_cast<unsigned char>(c)));
-        bool clash = (InMenuList(row) && !menuNames.insert(key).second) |
-                     (InMainList(row) && !mainNames.insert(key).second);
-        if (clash)
+        bool inMenu = InMenuList(row) && !menuNames.insert(key).second;
+        bool inMain = InMainList(row) && !mainNames.insert(key).second;
+        if (inMenu || inMain)
             throw std::runtime_error(where + ": picture '" + row.Name +
                                      "' is already in the same list");
         rows.push_back(std::move(row));
