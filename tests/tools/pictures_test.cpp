@@ -9,7 +9,162 @@
 #include <algorithm>
 #include <string>
 
+namespace {
+
 using namespace picture_test_support;
+
+class GeneratedPictures : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        out_ = FreshFolder("real");
+        result_ = RunGenerator(fs::path(HALVORNE_SOURCE_DIR) / "assets", out_,
+                               out_ / "contact-sheet.png");
+        if (result_.ExitCode == 0) {
+            menu_ = ReadList(out_ / "Data" / "GraphicsMenu.dxg");
+            main_ = ReadList(out_ / "Data" / "GraphicsMain.dxg");
+        }
+    }
+    static void TearDownTestSuite() { fs::remove_all(out_); }
+    void SetUp() override { ASSERT_EQ(result_.ExitCode, 0) << result_.Errors; }
+
+    static const PictureData& Menu(const std::string& name) {
+        static const PictureData none;
+        auto it = menu_.find(name);
+        return it == menu_.end() ? none : it->second;
+    }
+
+    static inline fs::path out_;
+    static inline RunResult result_;
+    static inline std::map<std::string, PictureData> menu_, main_;
+};
+
+struct SizeRule {
+    const char* Name;
+    int MinWidth, MaxWidth, MinHeight, MaxHeight;
+};
+
+// The pointer regions and the positions the screens draw at fix these sizes.
+const SizeRule MenuSizes[] = {
+    {"menu", 800, 800, 600, 600},
+    {"gameOver", 800, 800, 600, 600},
+    {"Start Game_n", 257, 257, 55, 55},
+    {"Start Game_d", 257, 257, 55, 55},
+    {"Options_n", 257, 257, 55, 55},
+    {"Options_d", 257, 257, 55, 55},
+    {"High Score_n", 257, 257, 55, 55},
+    {"High Score_d", 257, 257, 55, 55},
+    {"Help_n", 257, 257, 55, 55},
+    {"Help_d", 257, 257, 55, 55},
+    {"Visit Web Site_n", 257, 257, 55, 55},
+    {"Visit Web Site_d", 257, 257, 55, 55},
+    {"Exit_n", 257, 257, 55, 55},
+    {"Exit_d", 257, 257, 55, 55},
+    {"Help_prev", 137, 137, 32, 32},
+    {"Help_back_n", 137, 137, 32, 32},
+    {"Help_next", 137, 137, 32, 32},
+    {"Options_Back_n", 137, 137, 32, 32},
+    {"HighScore_Clear_n", 137, 137, 32, 32},
+    {"HighScore_View_n", 137, 137, 32, 32},
+    {"HighScore_Back_n", 137, 137, 32, 32},
+    {"Help_Up", 137, 137, 32, 32},
+    {"Help_Back_p", 137, 137, 32, 32},
+    {"Help_Down", 137, 137, 32, 32},
+    {"HighScore_Clear_d", 137, 137, 32, 32},
+    {"HighScore_View_d", 137, 137, 32, 32},
+    {"HighScore_Back_d", 137, 137, 32, 32},
+    // The dialog holds its Yes and No buttons at (240,340) and (414,340).
+    {"Exit_Main", 380, 420, 240, 260},
+    {"Exit_Main_Word", 1, 330, 1, 120},
+    {"HighScore_Clear_Word", 1, 390, 1, 130},
+    {"Exit_Main_Yes_d", 147, 147, 57, 57},
+    {"Exit_Main_No_d", 147, 147, 57, 57},
+    // Centred, it must cover the name field 213..587 x 312..339 and the send box
+    // 200..282 x 364..424.
+    {"Enter_Name", 400, 420, 280, 320},
+    {"Enter_Name_Send", 1, 82, 1, 66},
+    // At (17,117): the buttons at Y 523..554 lie on it; X 18..491 is its band.
+    {"menuPodmenu", 470, 480, 440, 480},
+    {"Options_Country", 200, 210, 30, 36},
+    {"HighScore_head", 430, 450, 30, 30},
+    {"HighScore_Table_row", 430, 450, 30, 30},
+    {"icon", 1, 130, 1, 150},
+    {"palka", 1, 4, 8, 24},
+};
+
+} // namespace
+
+TEST_F(GeneratedPictures, MenuListHoldsEveryFrontEndPictureAtItsSize) {
+    EXPECT_EQ(menu_.size(), std::size(MenuSizes));
+    for (const SizeRule& rule : MenuSizes) {
+        SCOPED_TRACE(rule.Name);
+        ASSERT_TRUE(menu_.count(rule.Name));
+        const PictureData& p = Menu(rule.Name);
+        EXPECT_EQ(p.FrameTotal, 1);
+        EXPECT_GE(p.FrameWidth, rule.MinWidth);
+        EXPECT_LE(p.FrameWidth, rule.MaxWidth);
+        EXPECT_GE(p.FrameHeight, rule.MinHeight);
+        EXPECT_LE(p.FrameHeight, rule.MaxHeight);
+        EXPECT_EQ(p.Pixels.size(), std::size_t(p.FrameWidth) * p.FrameHeight * p.FrameTotal);
+    }
+}
+
+TEST_F(GeneratedPictures, DialogPicturesAreTheSameInBothLists) {
+    for (const char* name : {"Exit_Main", "Exit_Main_Word", "Exit_Main_Yes_d", "Exit_Main_No_d"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(main_.count(name));
+        EXPECT_EQ(main_.at(name).Pixels, Menu(name).Pixels);
+    }
+}
+
+TEST_F(GeneratedPictures, BackdropsAndCaretAreFullyOpaque) {
+    for (const char* name : {"menu", "gameOver", "palka"}) {
+        SCOPED_TRACE(name);
+        const auto& pixels = Menu(name).Pixels;
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(),
+                                [](std::uint32_t px) { return (px >> 24) == 0xFF; }));
+    }
+}
+
+TEST_F(GeneratedPictures, PanelsLeaveContrastForTheTextsDrawnOverThem) {
+    const double black = 0.0, white = 1.0;
+    struct Area {
+        const char* Name;
+        int X0, Y0, X1, Y1; // in the picture, where the screen writes text
+        double Text;
+    };
+    const Area areas[] = {
+        {"menuPodmenu", 150, 5, 320, 32, white},   // titles at y 120
+        {"menuPodmenu", 20, 45, 455, 390, black},  // help pages and option labels
+        {"menuPodmenu", 40, 135, 420, 225, white}, // the chosen option in white
+        {"HighScore_Table_row", 40, 3, 430, 27, black}, {"Options_Country", 4, 4, 198, 28, black},
+        {"Enter_Name", 140, 60, 260, 85, black},  // the score at y 210
+        {"Enter_Name", 20, 165, 380, 186, black}, // the name field
+    };
+    for (const Area& a : areas) {
+        SCOPED_TRACE(std::string(a.Name) + " at " + std::to_string(a.X0) + "," +
+                     std::to_string(a.Y0));
+        const PictureData& p = Menu(a.Name);
+        ASSERT_GE(p.FrameWidth, a.X1);
+        ASSERT_GE(p.FrameHeight, a.Y1);
+        EXPECT_GE(Contrast(a.Text, MeanLuminance(p, a.X0, a.Y0, a.X1, a.Y1)), 2.5);
+    }
+}
+
+TEST_F(GeneratedPictures, ContactSheetShowsThePictures) {
+    std::string png = ReadText(out_ / "contact-sheet.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&png](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) |
+               (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) |
+               std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    // The sheet holds two 800x600 backdrops with their captions.
+    EXPECT_GE(be32(16), 800u);
+    EXPECT_GE(be32(20), 1200u);
+}
 
 TEST(PictureRasteriser, RestacksFramesAndKeysOutTransparentPixels) {
     // Two 4x2 frames: frame 0 red on the left half, frame 1 a half-transparent
