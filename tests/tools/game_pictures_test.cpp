@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 using namespace picture_test_support;
@@ -127,6 +128,20 @@ const SizeRule kSizes[] = {
     {"propast", 40, 170, 600, 600, 1, false},
     {"cr_pr", 1, 100, 600, 600, 1, false},
 };
+
+TEST_F(GamePictures, GameListHoldsExactlyThePicturesTheGameLooksUp) {
+    // Every entry of the size table, and the exit dialog that the game shares with
+    // the front end; nothing of the front end's own.
+    std::set<std::string> expected = {"Exit_Main", "Exit_Main_Word", "Exit_Main_Yes_d",
+                                      "Exit_Main_No_d"};
+    for (const SizeRule& rule : kSizes)
+        expected.insert(rule.Name);
+    ASSERT_EQ(expected.size(), 46u);
+    std::set<std::string> names;
+    for (const auto& entry : *list_)
+        names.insert(entry.first);
+    EXPECT_EQ(names, expected);
+}
 
 TEST_F(GamePictures, EveryGamePictureFitsWhereTheGameDrawsIt) {
     for (const SizeRule& rule : kSizes) {
