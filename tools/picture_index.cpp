@@ -12,6 +12,8 @@ namespace {
 // Frames larger than this are certainly a typing mistake in the index.
 constexpr int MaxFrameSide = 4096;
 constexpr int MaxFrames = 256;
+// The picture lists store a name in at most 255 bytes.
+constexpr std::size_t MaxNameBytes = 255;
 
 std::string Trim(const std::string& s) {
     const char* spaces = " \t\r";
@@ -66,7 +68,9 @@ std::vector<PictureIndexRow> ParsePictureIndex(const std::string& text,
                                                const std::string& nameForErrors) {
     std::vector<PictureIndexRow> rows;
     std::set<std::string> menuNames, mainNames;
-    std::istringstream in(text);
+    // An editor may have put a byte-order mark in front of the first line.
+    const std::string bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -82,6 +86,9 @@ std::vector<PictureIndexRow> ParsePictureIndex(const std::string& text,
         row.Line = lineNumber;
         row.Name = f[0];
         if (row.Name.empty()) throw std::runtime_error(where + ": the picture name is empty");
+        if (row.Name.size() > MaxNameBytes)
+            throw std::runtime_error(where + ": the picture name is longer than " +
+                                     std::to_string(MaxNameBytes) + " bytes");
         if (f[1] == "menu")
             row.List = PictureListKind::Menu;
         else if (f[1] == "main")

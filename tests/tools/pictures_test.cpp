@@ -170,7 +170,8 @@ TEST(PictureRasteriser, RestacksFramesAndKeysOutTransparentPixels) {
     // Two 4x2 frames: frame 0 red on the left half, frame 1 a half-transparent
     // blue square; the rest is empty.
     fs::path assets =
-        FixtureAssets("strip", "strip | menu | 4 | 2 | 2 | #FF00FF | strip.svg\n",
+        // The index starts with a byte-order mark, as some editors write it.
+        FixtureAssets("strip", "\xEF\xBB\xBFstrip | menu | 4 | 2 | 2 | #FF00FF | strip.svg\n",
                       {{"strip.svg", Svg(8, 2,
                                          "<rect x='0' y='0' width='2' height='2' fill='#ff0000'/>"
                                          "<rect x='4' y='0' width='2' height='2' fill='#0000ff' "
@@ -202,7 +203,7 @@ TEST(PictureIndex, BadRowsAndSourcesStopTheGeneratorWithTheirReason) {
     const std::string good = Svg(4, 2, "<rect width='4' height='2' fill='#123456'/>");
     const std::string half = Svg(4, 2, "<rect width='2' height='2' fill='#123456'/>");
     struct Case {
-        const char* Row;
+        std::string Row;
         std::string Svg;
         const char* Reason;
     };
@@ -213,6 +214,8 @@ TEST(PictureIndex, BadRowsAndSourcesStopTheGeneratorWithTheirReason) {
         {"a | menu | 4 | 0 | 1 | none | a.svg", good, "frame height 0 is out of range"},
         {"a | menu | 4 | 2 | 1 | #12345 | a.svg", good, "transparent colour '#12345'"},
         {" | menu | 4 | 2 | 1 | none | a.svg", good, "name is empty"},
+        {std::string(256, 'n') + " | menu | 4 | 2 | 1 | none | a.svg", good,
+         "name is longer than 255 bytes"},
         {"a | menu | 2 | 2 | 1 | none | a.svg", good, "the index asks for 2x2"},
         {"a | menu | 4 | 2 | 2 | none | a.svg", good, "the SVG is 4x2, the index asks for 8x2"},
         {"a | menu | 4 | 2 | 1 | none | missing.svg", good,
