@@ -194,6 +194,8 @@ TEST_F(GamePictures, HitLooksHaveTheFramesOfTheirFishAndLookDifferent) {
             for (int x = 0; x < a.FrameWidth; ++x)
                 changed += Pixel(a, 0, x, y) != Pixel(b, 0, x, y);
         EXPECT_GT(changed, drawn / 2);
+        // ...and still show the whole fish, not only the marks drawn over it.
+        EXPECT_GE(DrawnPixels(b, 0), drawn * 9 / 10);
     }
 }
 
