@@ -1,0 +1,52 @@
+#include "platform/backend/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <xmp.h>
+
+#include <mutex>
+
+namespace {
+std::mutex deviceMutex;
+std::weak_ptr<SdlAudioDevice> sharedDevice;
+// About 23 ms at 44100 Hz: short enough for effects to follow the game.
+constexpr int ChunkFrames = 1024;
+} // namespace
+
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire() {
+    std::lock_guard<std::mutex> lock(deviceMutex);
+    std::shared_ptr<SdlAudioDevice> device = sharedDevice.lock();
+    if (!device) {
+        device.reset(new SdlAudioDevice());
+        sharedDevice = device;
+    }
+    return device;
+}
+
+SdlAudioDevice::SdlAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // No format changes allowed: SDL converts to whatever the hardware takes, and the
+    // rate stays one that libxmp renders at.
+    if (Mix_OpenAudioDevice(RequestedRate, AUDIO_S16SYS, RequestedChannels, ChunkFrames, nullptr,
+                            0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+        rate < XMP_MIN_SRATE || rate > XMP_MAX_SRATE || channels < 1 || channels > 2) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    rate_ = rate;
+    channels_ = channels;
+    usable_ = true;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (!usable_) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
