@@ -64,4 +64,19 @@ inline std::filesystem::path AssetsWith(const std::filesystem::path& root,
     return assets;
 }
 
+// Runs the tool on the real sources with `relative` holding `text` instead, and
+// checks that it stops with `message` and leaves `output` (under the run folder)
+// unwritten.
+inline void ExpectToolRefuses(const std::filesystem::path& relative, const std::string& text,
+                              const std::string& message, const std::filesystem::path& output) {
+    const auto root = sound_fixtures::FreshTempFolder("halvorne_badsource_");
+    const auto out = root / "run";
+    std::filesystem::create_directories(out);
+    const ToolRun run = RunDataTool(AssetsWith(root, relative, text), out);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Errors.find(message), std::string::npos) << run.Errors;
+    EXPECT_FALSE(std::filesystem::exists(out / output));
+    std::filesystem::remove_all(root);
+}
+
 } // namespace data_tool

@@ -31,6 +31,7 @@ TEST(GeneratedMusic, EachTrackPlaysEveryOrderInTurnForThirtySecondsOrMoreThenWra
         EXPECT_GT(r.Rms, 0.03) << "nearly silent";
         EXPECT_EQ(r.ClippedSamples, 0);
     }
+    std::filesystem::remove_all(run);
 }
 
 // What the music poll sees through the game's own player: order 0 for a while,
@@ -57,6 +58,7 @@ TEST(GeneratedMusic, GamePlayerReportsOrderZeroAgainOnlyAfterTheSongHasPlayed) {
         EXPECT_GE(wrappedAt, 30.0);
         player.SongFree(song);
     }
+    std::filesystem::remove_all(run);
 }
 
 TEST(GeneratedMusic, BadScoreStopsTheToolWithTheFileAndLine) {
@@ -87,14 +89,7 @@ TEST(GeneratedMusic, BadScoreStopsTheToolWithTheFileAndLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Score);
-        const auto root = sound_fixtures::FreshTempFolder("halvorne_badscore_");
-        const auto out = root / "run";
-        std::filesystem::create_directories(out);
-        const auto run =
-            data_tool::RunDataTool(data_tool::AssetsWith(root, "music/2.txt", c.Score), out);
-        EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << run.Errors;
-        EXPECT_FALSE(std::filesystem::exists(out / "Music" / "2.xm"));
+        data_tool::ExpectToolRefuses("music/2.txt", c.Score, c.Message, "Music/2.xm");
     }
 }
 

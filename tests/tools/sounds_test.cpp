@@ -27,7 +27,10 @@ double Rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
 }
 
 std::vector<WaveData> GeneratedSounds() {
-    return ReadDxwFile((data_tool::GenerateRealData() / "Data" / "Sound.dxw").string());
+    const auto run = data_tool::GenerateRealData();
+    auto items = ReadDxwFile((run / "Data" / "Sound.dxw").string());
+    std::filesystem::remove_all(run);
+    return items;
 }
 
 TEST(GeneratedSounds, ListHoldsEverySoundTheGamePlaysAsAnAudibleCleanWave) {
@@ -89,14 +92,7 @@ TEST(GeneratedSounds, BadDescriptionStopsTheToolWithTheFileAndLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        const auto root = sound_fixtures::FreshTempFolder("halvorne_badsound_");
-        const auto out = root / "run";
-        std::filesystem::create_directories(out);
-        const auto run =
-            data_tool::RunDataTool(data_tool::AssetsWith(root, "sounds/boom.txt", c.Text), out);
-        EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << run.Errors;
-        EXPECT_FALSE(std::filesystem::exists(out / "Data" / "Sound.dxw"));
+        data_tool::ExpectToolRefuses("sounds/boom.txt", c.Text, c.Message, "Data/Sound.dxw");
     }
 }
 
