@@ -189,6 +189,18 @@ TEST_F(ConfigTest, AScoreThatIsNoNumberIsReportedOnceAndTheRestIsStillRead) {
     EXPECT_EQ(HighScores, DefaultHighScores);
 }
 
+TEST_F(ConfigTest, OfAHugeDamagedFileOnlyTheFirstMebibyteIsRead) {
+    // Symbol 'E' has the value 0, so the long line decodes to zero bytes.
+    const std::string start = Lines({"false", "false", "false"});
+    const std::size_t symbolsRead = (1u << 20) - start.size();
+    Write(start + std::string(2u << 20, CodecAlphabet[0]) + "\r\n" + Lines({"BOB%%"}));
+    LoadConfig(host, file);
+    EXPECT_FALSE(music.Checked);
+    EXPECT_EQ(country, std::string((5 * symbolsRead + 7) / 8, '\0'));
+    EXPECT_EQ(playerName, "") << "the lines after the cut are not read";
+    EXPECT_EQ(HighScores, DefaultHighScores);
+}
+
 TEST(TextToInt, TakesAnOptionalMinusAndDigitsWithin32Bits) {
     struct Case {
         std::string text;
