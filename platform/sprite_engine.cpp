@@ -14,15 +14,23 @@ thread_local bool TSprite::creating_ = false;
 namespace {
 
 int SaturatedAdd(int a, int b) {
-    const std::int64_t sum = std::int64_t(a) + std::int64_t(b);
-    return int(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max()));
+    int sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return sum;
 }
 
-TRect SpriteRect(double x, double y, int width, int height) {
+// TruncTowardZero with the everyday case inline: collision walks take thousands
+// of bounds per frame.
+inline int CutTowardZero(double v) {
+    if (v > -2147483648.0 && v < 2147483647.0) return int(v); // NaN fails both
+    return TruncTowardZero(v);
+}
+
+inline TRect SpriteRect(double x, double y, int width, int height) {
     TRect r;
-    r.Left = TruncTowardZero(x);
-    r.Top = TruncTowardZero(y);
+    r.Left = CutTowardZero(x);
+    r.Top = CutTowardZero(y);
     r.Right = SaturatedAdd(r.Left, width);
     r.Bottom = SaturatedAdd(r.Top, height);
     return r;

@@ -27,7 +27,8 @@ struct TRect {
 
 // Rectangles that only touch do not overlap.
 inline bool OverlapRect(const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    // Without short cuts: collision walks meet mostly misses in no predictable order.
+    return (a.Left < b.Right) & (b.Left < a.Right) & (a.Top < b.Bottom) & (b.Top < a.Bottom);
 }
 
 class TSprite;

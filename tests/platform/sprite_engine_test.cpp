@@ -1,4 +1,5 @@
 #include "platform/sprite_engine.h"
+#include "tests/platform/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,15 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
-// A picture whose pixel (x, y) of frame f is pixel(x, y, f).
-PicturePtr MakePicture(int width, int height, int frames,
-                       const std::function<std::uint32_t(int, int, int)>& pixel) {
-    PictureData d;
-    d.Name = "test";
-    d.FrameWidth = width;
-    d.FrameHeight = height;
-    d.FrameTotal = frames;
-    d.TransparentColor = kClear & 0xFFFFFF;
-    for (int f = 0; f < frames; ++f)
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                d.Pixels.push_back(pixel(x, y, f));
-    return std::make_shared<const TPictureItem>(std::move(d));
-}
 
 PicturePtr Solid(int width, int height, std::uint32_t colour) {
-    return MakePicture(width, height, 1, [=](int, int, int) { return colour; });
+    return MakeTestPicture(width, height, 1, [=](int, int, int) { return colour; });
 }
 
 // Frame f is filled with the colour 0xFF0000(f + 1).
 PicturePtr Numbered(int width, int height, int frames) {
-    return MakePicture(width, height, frames,
-                       [](int, int, int f) { return 0xFF000000u | std::uint32_t(f + 1); });
+    return MakeTestPicture(width, height, frames,
+                           [](int, int, int f) { return 0xFF000000u | std::uint32_t(f + 1); });
 }
 
 // A sprite that writes what happens to it into a shared log.
@@ -239,7 +225,7 @@ TEST_F(SpriteEngineTest, CollisionNeedsBothTestHitsAndSeesSpritesMadeDuringTheWa
 
 TEST_F(SpriteEngineTest, PixelTestCountsOnlyVisiblePixelsMeetingAtOnePoint) {
     // A 4 x 4 ring: only the border is visible.
-    const PicturePtr ring = MakePicture(4, 4, 1, [](int x, int y, int) {
+    const PicturePtr ring = MakeTestPicture(4, 4, 1, [](int x, int y, int) {
         return (x == 0 || y == 0 || x == 3 || y == 3) ? kRed : kClear;
     });
     TProbe* caret = AddBox("caret", 0, 0, 4, 4);
@@ -384,6 +370,17 @@ TEST_F(SpriteEngineTest, FreeAllFromACollisionHandlerStopsTheWalkSafely) {
     EXPECT_EQ(TakeLog(), (Lines{"sub hits fish", "free mine", "free fish", "free sub"}));
 }
 
+TEST_F(SpriteEngineTest, AnErrorInAMoveEndsThePassAndLeavesTheEngineWorking) {
+    Add("a")->onMove = [](TProbe&) { throw std::runtime_error("Image 'x' not found"); };
+    Add("b")->Kill();
+    EXPECT_THROW(engine.MoveAll(1), std::runtime_error);
+    EXPECT_EQ(TakeLog(), (Lines{"move a"}));
+    engine.FreeDead(); // frees at once: no pass is left running
+    EXPECT_EQ(TakeLog(), (Lines{"free b"}));
+    engine.FreeAll();
+    EXPECT_EQ(TakeLog(), (Lines{"free a"}));
+}
+
 class TNeedsPicture : public TImageSprite {
   public:
     TNeedsPicture(TSprite* parent, const TDXImageList& list) : TImageSprite(parent) {
@@ -439,8 +436,8 @@ class SpriteDrawingTest : public SpriteEngineTest {
 TEST_F(SpriteDrawingTest, StretchesTheFrameAndLeavesOutTheTransparentColour) {
     // Red with a transparent top-right pixel, stretched from 2 x 2 to 4 x 4.
     TProbe* s = AddBox("s", 1, 1, 4, 4);
-    s->Picture =
-        MakePicture(2, 2, 1, [](int x, int y, int) { return x == 1 && y == 0 ? kClear : kRed; });
+    s->Picture = MakeTestPicture(
+        2, 2, 1, [](int x, int y, int) { return x == 1 && y == 0 ? kClear : kRed; });
     engine.DrawAll();
     EXPECT_EQ(Picture(surface), "........\n"
                                 ".RR.....\n"
@@ -458,7 +455,7 @@ TEST_F(SpriteDrawingTest, StretchesTheFrameAndLeavesOutTheTransparentColour) {
 
 TEST_F(SpriteDrawingTest, HigherZIsDrawnOnTopAndEdgesAreBlended) {
     TProbe* top = AddBox("top", 0, 0, 3, 1);
-    top->Picture = MakePicture(3, 1, 1, [](int x, int, int) {
+    top->Picture = MakeTestPicture(3, 1, 1, [](int x, int, int) {
         return x == 0 ? kRed : x == 1 ? 0x80FF0000u : kClear;
     });
     top->Z = 2;
@@ -502,7 +499,7 @@ TEST_F(SpriteDrawingTest, TiledBackgroundCoversTheSurfaceShiftedByX) {
     // A 3 x 1 frame "RB." tiled over the 8 x 6 surface.
     TBackgroundSprite* back = TSprite::Create<TBackgroundSprite>(engine.EngineRoot);
     EXPECT_FALSE(back->CanCollide);
-    back->Picture = MakePicture(3, 1, 1, [](int x, int, int) {
+    back->Picture = MakeTestPicture(3, 1, 1, [](int x, int, int) {
         return x == 0 ? kRed : x == 1 ? kBlue : kClear;
     });
     back->SetGridSize(1, 1);
@@ -525,6 +522,19 @@ TEST_F(SpriteDrawingTest, TiledBackgroundCoversTheSurfaceShiftedByX) {
         EXPECT_EQ(all.substr(0, 8), c.row);
         EXPECT_EQ(all.substr(45, 8), c.row); // the last row too
     }
+    // Untiled, only the grid's cells are drawn, from (X, Y).
+    back->Tiled = false;
+    back->SetGridSize(2, 1);
+    back->X = 1;
+    back->Y = 2;
+    surface.Fill(clBlack);
+    engine.DrawAll();
+    EXPECT_EQ(Picture(surface), "........\n"
+                                "........\n"
+                                ".RB.RB..\n"
+                                "........\n"
+                                "........\n"
+                                "........\n");
 }
 
 TEST_F(SpriteDrawingTest, OnlySpritesOverlappingTheSurfaceAreDrawnAndClippedAtItsEdge) {
