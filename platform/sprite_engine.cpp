@@ -172,6 +172,10 @@ TRect TSprite::GetBounds() const {
     return SpriteRect(X, Y, Width, Height);
 }
 
+TRect TSprite::Bounds() const {
+    return plainBounds_ ? SpriteRect(X, Y, Width, Height) : GetBounds();
+}
+
 bool TSprite::CoversPoint(int x, int y) const {
     const TRect r = GetBounds();
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
@@ -191,7 +195,7 @@ int TSprite::CheckCollisions() {
         if (engine->generation_ != generation) break;
         TSprite* other = candidates[i].get();
         if (other == this || !other->CanCollide) continue;
-        if (!OverlapRect(mine, other->GetBounds())) continue;
+        if (!OverlapRect(mine, other->Bounds())) continue;
         if (!TestHit(other) || !other->TestHit(this)) continue;
         HandleCollision(other, done);
         ++reported;

@@ -124,6 +124,8 @@ class TSprite {
     TSpriteEngine* engine_ = nullptr;
     bool dead_ = false;
     bool inDeadList_ = false;
+    bool plainBounds_ = false; // GetBounds not overridden
+    TRect Bounds() const;
     std::vector<std::unique_ptr<TSprite>> children_;
     std::vector<TSprite*> drawOrder_;
 
@@ -257,7 +259,10 @@ template <class T, class... Args> T* TSprite::Create(TSprite* parent, Args&&... 
         ~Flag() { creating_ = saved; }
     } flag;
     // The new sprite hands itself to its parent in TSprite's constructor.
-    return new T(parent, std::forward<Args>(args)...);
+    T* sprite = new T(parent, std::forward<Args>(args)...);
+    // Classes that keep the plain bounds let collision walks skip the virtual call.
+    sprite->plainBounds_ = std::is_same_v<decltype(&T::GetBounds), TRect (TSprite::*)() const>;
+    return sprite;
 }
 
 template <class T> int TSpriteEngine::KillAllOf() {

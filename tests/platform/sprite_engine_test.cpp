@@ -15,7 +15,6 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
-
 PicturePtr Solid(int width, int height, std::uint32_t colour) {
     return MakeTestPicture(width, height, 1, [=](int, int, int) { return colour; });
 }
@@ -221,6 +220,18 @@ TEST_F(SpriteEngineTest, CollisionNeedsBothTestHitsAndSeesSpritesMadeDuringTheWa
     EXPECT_EQ(TakeLog(), (Lines{"sub hits plain"}));
     EXPECT_EQ(sub->CheckCollisions(), 2);
     EXPECT_EQ(TakeLog(), (Lines{"sub hits plain", "sub hits newborn"}));
+}
+
+TEST_F(SpriteEngineTest, CollisionWalkUsesTheBoundsASpriteClassDefines) {
+    // A background's bounds are its grid (3 cells of 2 x 2), not Width and Height.
+    TBackgroundSprite* rocks = TSprite::Create<TBackgroundSprite>(engine.EngineRoot);
+    rocks->Picture = Solid(2, 2, kRed);
+    rocks->SetGridSize(3, 1);
+    rocks->CanCollide = true;
+    TProbe* sub = AddBox("sub", 5, 1, 1, 1);
+    EXPECT_EQ(sub->CheckCollisions(), 1);
+    sub->X = 6;
+    EXPECT_EQ(sub->CheckCollisions(), 0);
 }
 
 TEST_F(SpriteEngineTest, PixelTestCountsOnlyVisiblePixelsMeetingAtOnePoint) {
