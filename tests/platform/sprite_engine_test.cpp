@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -420,6 +421,102 @@ TEST_F(SpriteEngineTest, KillAllOfKillsEverySpriteOfAClass) {
     EXPECT_FALSE(a->IsDead());
     engine.FreeDead();
     EXPECT_EQ(TakeLog(), (Lines{"free other 1", "free other 2"}));
+}
+
+// Sprites that create, kill, reorder and free at random from inside every pass.
+// Run under AddressSanitizer this catches any sprite used after it was freed.
+class TChaos : public TImageSprite {
+  public:
+    TChaos(TSprite* parent, TSpriteEngine& engine, std::uint32_t& seed)
+        : TImageSprite(parent), engine_(engine), seed_(seed) {
+        X = Next(60);
+        Y = Next(60);
+        Width = 1 + Next(20);
+        Height = 1 + Next(20);
+        Z = Next(4);
+    }
+    void MoveFrame(int moveCount) override {
+        TImageSprite::MoveFrame(moveCount);
+        Act();
+        X += double(Next(5)) - 2;
+        CheckCollisions();
+    }
+    void HandleCollision(TSprite* other, bool&) override {
+        if (Next(4) == 0) other->Kill();
+        Act();
+    }
+
+  private:
+    int Next(int n) {
+        seed_ = seed_ * 134775813u + 1u;
+        return int((std::uint64_t(seed_) * std::uint64_t(n)) >> 32);
+    }
+    void Act() {
+        switch (Next(40)) {
+        case 0:
+        case 1:
+            TSprite::Create<TChaos>(engine_.EngineRoot, engine_, seed_);
+            break;
+        case 2:
+            TSprite::Create<TChaos>(this, engine_, seed_);
+            break;
+        case 3:
+        case 4:
+            Kill();
+            break;
+        case 5:
+            Z = Next(4);
+            break;
+        case 6:
+            engine_.FreeDead();
+            break;
+        case 7:
+            if (Next(10) == 0) engine_.FreeAll();
+            break;
+        default:
+            break;
+        }
+    }
+    TSpriteEngine& engine_;
+    std::uint32_t& seed_;
+};
+
+// Whether every DrawOrder holds exactly its Children, sorted by Z; counts the dead.
+bool TreeIsSound(const TSprite& sprite, std::size_t& dead) {
+    const auto& order = sprite.DrawOrder();
+    if (order.size() != sprite.Children().size()) return false;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (int(order[i - 1]->Z) > int(order[i]->Z)) return false;
+    for (const auto& child : sprite.Children()) {
+        if (std::find(order.begin(), order.end(), child.get()) == order.end()) return false;
+        if (child->Parent() != &sprite) return false;
+        if (child->IsDead()) ++dead;
+        if (!TreeIsSound(*child, dead)) return false;
+    }
+    return true;
+}
+
+TEST_F(SpriteEngineTest, RandomCreationKillingAndFreeingInsidePassesKeepTheTreeSound) {
+    Surface surface(64, 64);
+    engine.SetSurface(&surface);
+    std::uint32_t seed = 12345;
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE(frame);
+        if (engine.EngineRoot->Children().size() < 5)
+            for (int i = 0; i < 10; ++i)
+                TSprite::Create<TChaos>(engine.EngineRoot, engine, seed);
+        engine.MoveAll(1 + frame % 3);
+        engine.DrawAll();
+        std::size_t dead = 0;
+        ASSERT_TRUE(TreeIsSound(*engine.EngineRoot, dead));
+        EXPECT_EQ(dead, engine.DeadCount());
+        engine.FreeDead();
+        dead = 0;
+        ASSERT_TRUE(TreeIsSound(*engine.EngineRoot, dead));
+        EXPECT_EQ(dead, 0u);
+        // Keep the crowd from growing without end.
+        if (engine.EngineRoot->Children().size() > 200) engine.FreeAll();
+    }
 }
 
 // ---- drawing ----
