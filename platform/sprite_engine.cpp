@@ -41,6 +41,10 @@ TRect Intersection(const TRect& a, const TRect& b) {
             std::min(a.Bottom, b.Bottom)};
 }
 
+template <class V> void GrowIfFull(V& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(8, v.capacity() * 2));
+}
+
 // Maps a point of a (width x height) rectangle at 0 onto a side of `side` pixels.
 int StretchedIndex(int offset, int side, int length) {
     return int(std::int64_t(offset) * side / length);
@@ -80,6 +84,9 @@ TSprite::TSprite(TSprite* parent) {
     if (!creating_) throw std::logic_error("sprites are made with TSprite::Create");
     creating_ = false;
     if (!parent) throw std::logic_error("a sprite needs a parent");
+    // Room first, so that nothing can fail once the parent holds the sprite.
+    GrowIfFull(parent->children_);
+    GrowIfFull(parent->drawOrder_);
     parent_ = parent;
     engine_ = parent->engine_;
     parent->children_.emplace_back(this);
