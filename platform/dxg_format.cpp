@@ -207,6 +207,8 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
 }
 
 std::vector<PictureData> ReadDxgFile(const std::string& path, ColorTable256& colorTable) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) Fail(path, "is a folder, not a picture list");
     std::ifstream file(path, std::ios::binary);
     if (!file) Fail(path, std::string("cannot open picture list (") + std::strerror(errno) + ")");
     file.seekg(0, std::ios::end);
