@@ -71,6 +71,11 @@ class TSprite {
     bool CanMove = true;
     bool CanCollide = true;
 
+  private:
+    // Beside the fields a collision walk reads, to keep them in one cache line.
+    bool plainBounds_ = false; // GetBounds not overridden
+
+  public:
     // Called for every overlapping collidable sprite by CheckCollisions; setting
     // done ends the walk.
     virtual void HandleCollision(TSprite* other, bool& done) {}
@@ -124,7 +129,6 @@ class TSprite {
     TSpriteEngine* engine_ = nullptr;
     bool dead_ = false;
     bool inDeadList_ = false;
-    bool plainBounds_ = false; // GetBounds not overridden
     TRect Bounds() const;
     std::vector<std::unique_ptr<TSprite>> children_;
     std::vector<TSprite*> drawOrder_;
