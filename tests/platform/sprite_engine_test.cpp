@@ -672,10 +672,14 @@ TEST_F(SpriteDrawingTest, OnlySpritesOverlappingTheSurfaceAreDrawnAndClippedAtIt
     hidden->Picture = Solid(4, 4, kBlue);
     hidden->Width = hidden->Height = 4;
     hidden->Visible = false;
+    TCounting* underHidden = TSprite::Create<TCounting>(hidden); // skipped with its parent
+    underHidden->Picture = Solid(4, 4, kBlue);
+    underHidden->Width = underHidden->Height = 4;
     engine.DrawAll();
     EXPECT_EQ(edge->draws, 1);
     EXPECT_EQ(beyond->draws, 0);
     EXPECT_EQ(hidden->draws, 0);
+    EXPECT_EQ(underHidden->draws, 0);
     for (int x = 786; x < 794; ++x) {
         EXPECT_EQ(window.At(x, 0), x >= 790 ? kRed : kBlack) << x;
         EXPECT_EQ(window.At(x, 1), kBlack) << x;
