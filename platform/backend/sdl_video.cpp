@@ -351,7 +351,7 @@ class SdlVideoDevice final : public IVideoDevice {
     bool HaveJoysticks = false;
     bool EverShown = false;
     bool NeedsRepaint = true;
-    static constexpr Uint64 RefreshIdleMs = 250;
+    static constexpr Uint64 RefreshIdleMs = 1000;
     Uint64 LastPresentMs = 0;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;
