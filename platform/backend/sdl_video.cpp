@@ -157,6 +157,7 @@ class SdlVideoDevice final : public IVideoDevice {
             throw std::runtime_error(message);
         }
         LastFrame.clear();
+        ForcedPresents = SettlingPresents;
     }
 
     void DestroyDisplay() override {
@@ -176,9 +177,10 @@ class SdlVideoDevice final : public IVideoDevice {
         // next to nothing.
         const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
         const Uint64 now = SDL_GetTicks64();
-        if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
+        if (ForcedPresents > 0) --ForcedPresents;
+        else if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
             LastFrame.size() == surface.Pixels.size() &&
-            std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
+                 std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
             return;
         LastFrame = surface.Pixels;
         NeedsRepaint = false;
@@ -351,7 +353,10 @@ class SdlVideoDevice final : public IVideoDevice {
     bool HaveJoysticks = false;
     bool EverShown = false;
     bool NeedsRepaint = true;
+    // Frames sent whatever they hold, while a new display settles.
+    int ForcedPresents = 0;
     static constexpr Uint64 RefreshIdleMs = 1000;
+    static constexpr int SettlingPresents = 30;
     Uint64 LastPresentMs = 0;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;

@@ -102,7 +102,9 @@ TEST(GeneratedSounds, NoGeneratedSoundOrMusicIsKeptInTheSourceTree) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
         const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name.starts_with("build") || name == ".git")) {
+        // Test fixtures and fuzz seeds are the tests' own small files, not the game's data.
+        if (it->is_directory() &&
+            (name.starts_with("build") || name == ".git" || it->path() == root / "tests")) {
             it.disable_recursion_pending();
             continue;
         }
