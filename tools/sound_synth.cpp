@@ -233,6 +233,8 @@ std::vector<std::int16_t> FinishSamples(const std::vector<float>& mix, double pe
     return out;
 }
 
+constexpr std::size_t MaxLayers = 64;
+
 SoundDescription ParseSoundDescription(const SourceText& text, const std::string& name) {
     SoundDescription sound;
     sound.Name = name;
@@ -251,6 +253,7 @@ SoundDescription ParseSoundDescription(const SourceText& text, const std::string
         if (key == "layer") {
             text.ExpectArgs(line, 0, 0);
             closeLayer();
+            if (sound.Layers.size() == MaxLayers) text.Fail(line, "more than 64 layers");
             blockStart = &line;
             layer = SynthLayer{};
             layer.Seed = static_cast<std::uint32_t>(sound.Layers.size() + 1);
