@@ -111,7 +111,9 @@ TEST(GeneratedSounds, NoGeneratedSoundOrMusicIsKeptInTheSourceTree) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
         const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name.starts_with("build") || name == ".git")) {
+        // Build folders hold the generated data; tests/ holds small fixtures of its own.
+        if (it->is_directory() &&
+            (name.starts_with("build") || name == ".git" || it->path() == root / "tests")) {
             it.disable_recursion_pending();
             continue;
         }
