@@ -64,11 +64,7 @@ TEST(GeneratedMusic, GamePlayerReportsOrderZeroAgainOnlyAfterTheSongHasPlayed) {
 TEST(GeneratedMusic, BadScoreStopsTheToolWithTheFileAndLine) {
     const std::string head = "speed 6\nbpm 120\nchannels 4\n"
                              "instrument hum\n  harmonics 1 0.5\n"; // lines 1 to 5
-    struct Case {
-        std::string Score;
-        const char* Message;
-    };
-    const Case cases[] = {
+    const std::vector<data_tool::BrokenSource> cases = {
         {head + "pattern a 16\n  1 hum C4/8 D4/8 E4/4\norder a\n",
          "2.txt:7: the notes run past the pattern's 16 rows"},
         {head + "pattern a 16\n  1 hum C4/8 H4/8\norder a\n",
@@ -91,10 +87,7 @@ TEST(GeneratedMusic, BadScoreStopsTheToolWithTheFileAndLine) {
         {"instrument hum\n  length 0.2\npattern a 16\norder a\n",
          "2.txt:1: instrument 'hum' needs either 'harmonics'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Score);
-        data_tool::ExpectToolRefuses("music/2.txt", c.Score, c.Message, "Music/2.xm");
-    }
+    data_tool::ExpectToolRefusesEach("music/2.txt", cases, "Music/2.xm");
 }
 
 } // namespace

@@ -82,11 +82,7 @@ TEST(GeneratedSounds, EngineSoundsHaveOneVoiceAndHumWhenRestartedEveryTick) {
 }
 
 TEST(GeneratedSounds, BadDescriptionStopsTheToolWithTheFileAndLine) {
-    struct Case {
-        const char* Text;
-        const char* Message;
-    };
-    const Case cases[] = {
+    const std::vector<data_tool::BrokenSource> cases = {
         {"length 0.3\nlayer\n  wave sqare\n  pitch 440\n  amp 0:0 0.2:0\n",
          "boom.txt:3: unknown wave 'sqare'"},
         {"length 0.3\nlayer\n  wave sine\n  pitch 440\n  amp 0:0 0.2:1 0.1:0\n",
@@ -99,10 +95,7 @@ TEST(GeneratedSounds, BadDescriptionStopsTheToolWithTheFileAndLine) {
         {"length 0.3\nlayer\n  wave sine\n  pitch 440\n  amp 0:0 0.2:0\n", "is silent"},
         {"layer\n  wave noise\n  amp 0:0 0.2:1\n", "boom.txt: no 'length' given"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        data_tool::ExpectToolRefuses("sounds/boom.txt", c.Text, c.Message, "Data/Sound.dxw");
-    }
+    data_tool::ExpectToolRefusesEach("sounds/boom.txt", cases, "Data/Sound.dxw");
 }
 
 TEST(GeneratedSounds, NoGeneratedSoundOrMusicIsKeptInTheSourceTree) {
