@@ -30,6 +30,11 @@ TEST(GeneratedMusic, EachTrackPlaysEveryOrderInTurnForThirtySecondsOrMoreThenWra
         EXPECT_LE(r.SecondsToWrap, 90.0);
         EXPECT_GT(r.Rms, 0.03) << "nearly silent";
         EXPECT_EQ(r.ClippedSamples, 0);
+        // The game reloads the track once it has wrapped, cutting off what sounds
+        // and starting the song over: both ends must be quiet, or the reload clicks
+        // or stutters.
+        EXPECT_LT(r.StartPeak, 0.02);
+        EXPECT_LT(r.EndPeak, 0.1);
     }
     std::filesystem::remove_all(run);
 }
