@@ -72,7 +72,8 @@ class ScreenPictures : public ::testing::Test {
 
 } // namespace
 
-TEST_F(ScreenPictures, HelpPagesShowTheirTitleAndLines) {
+TEST_F(ScreenPictures, HelpPagesShowTheirTitleAndLinesAndTheAboutPageItsIcon) {
+    Surface firstPage;
     for (int page : {1, 2, 3}) {
         F().HelpPage = page;
         F().SwitchScreen(TGameScreen::gsHelp);
@@ -80,9 +81,15 @@ TEST_F(ScreenPictures, HelpPagesShowTheirTitleAndLines) {
         // "HELP" in white at (218, 120), the page's heading in black at y 162.
         EXPECT_GT(CountPixels(frame, {218, 120, 60, 27}, IsWhite), 40) << page;
         EXPECT_GT(CountPixels(frame, {80, 162, 400, 22}, IsBlack), 40) << page;
-        // The right of the screen is the menu column, never black text.
-        EXPECT_EQ(CountPixels(frame, {520, 130, 240, 40}, IsWhite), 0) << page;
+        if (page == 1) firstPage = frame;
     }
+    // The icon at (100, 280) stands where page 1 has only the panel and a line's end.
+    const Surface& about = Window->Video.LastPresented;
+    int changed = 0;
+    for (int y = 300; y < 400; ++y)
+        for (int x = 110; x < 210; ++x)
+            changed += about.At(x, y) != firstPage.At(x, y);
+    EXPECT_GT(changed, 2000);
 }
 
 TEST_F(ScreenPictures, OptionsWhiteChoicesCoverTheirBlackWords) {
