@@ -1,5 +1,6 @@
 #include "platform/dxw_format.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -109,8 +110,11 @@ std::vector<WaveData> ReadDxwBytes(const std::uint8_t* data, std::size_t size,
 std::vector<WaveData> ReadDxwFile(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) Fail(path, "is a folder, not a sound list");
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file) Fail(path, "cannot open the file");
+    if (!file)
+        Fail(path, std::string("cannot open the file") +
+                       (errno ? std::string(" (") + std::strerror(errno) + ")" : ""));
     file.seekg(0, std::ios::end);
     std::streamoff size = file.tellg();
     if (size < 0) Fail(path, "cannot read the file");

@@ -30,7 +30,8 @@ class TDXWaveList {
     void LoadWaves(const std::string& path);
 
     // The item of that name, compared without regard to case; of two equal names the
-    // later one. nullptr when the list holds no such name.
+    // later one. nullptr when the list holds no such name. Items live until the next
+    // LoadWaves.
     TDXWaveItem* FindWave(std::string_view name);
     TDXWaveItem& WaveAt(int index) { return items_.at(std::size_t(index)); }
     int ItemCount() const { return int(items_.size()); }

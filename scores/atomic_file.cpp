@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,17 +35,31 @@ void SyncFolder(const std::filesystem::path& file) {
 
 } // namespace
 
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
+void WriteFileAtomically(const std::filesystem::path& link, std::string_view content,
                          const WriteSome& writeSome) {
+    // A file reached through a symbolic link is replaced where it lies, and
+    // keeps the link.
+    std::error_code error;
+    std::filesystem::path file = link;
+    if (std::filesystem::is_symlink(link, error)) {
+        std::filesystem::path target = std::filesystem::canonical(link, error);
+        if (!error) file = target;
+    }
+
     std::filesystem::path temporary;
     const int fd = OpenTemporary(file, temporary);
-    if (fd < 0) Fail(file, errno);
+    if (fd < 0) Fail(link, errno);
 
-    const auto giveUp = [&](int error, bool open) {
+    const auto giveUp = [&](int reason, bool open) {
         if (open) close(fd);
         unlink(temporary.c_str());
-        Fail(file, error);
+        Fail(link, reason);
     };
+    // The new file keeps the access rights of the one it replaces.
+    struct stat old {};
+    if (stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        fchmod(fd, old.st_mode & 07777) != 0)
+        giveUp(errno, true);
     for (std::size_t done = 0; done < content.size();) {
         const void* data = content.data() + done;
         const std::size_t left = content.size() - done;

@@ -4,6 +4,7 @@
 #include "scores/codec.h"
 #include "scores/high_scores.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -47,20 +48,37 @@ std::string Printable(const std::string& value) {
     return shown;
 }
 
+// The game writes well under a kilobyte; a file that is much larger is damaged,
+// and only its beginning is read, so that it cannot take all the memory.
+constexpr std::size_t MaxConfigBytes = 1 << 20;
+
 std::array<std::string, ConfigLineCount> ReadDecodedLines(const std::filesystem::path& file) {
+    const auto fail = [&] {
+        throw std::runtime_error("Could not read " + file.string() + ": " + std::strerror(errno));
+    };
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Could not read " + file.string() + ": " + std::strerror(errno));
-    // Reading past the end gives empty lines, so a short file reads as if its
-    // missing lines were empty; lines past the 25th are never read.
-    std::array<std::string, ConfigLineCount> lines;
-    std::string line;
-    for (std::string& decoded : lines) {
-        if (!std::getline(in, line)) break;
-        decoded = DecodeText(line);
+    if (!in) fail();
+    std::string content;
+    char chunk[4096];
+    while (content.size() < MaxConfigBytes) {
+        in.read(chunk, static_cast<std::streamsize>(
+                           std::min(sizeof chunk, MaxConfigBytes - content.size())));
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
     }
-    if (in.bad())
-        throw std::runtime_error("Could not read " + file.string() + ": " + std::strerror(errno));
+    if (in.bad()) fail();
+
+    // Reading past the end gives empty lines, so a short file reads as if its
+    // missing lines were empty; lines past the 25th are never read. The CR of
+    // each line end is no symbol and drops out in the decoding.
+    std::array<std::string, ConfigLineCount> lines;
+    std::string_view rest = content;
+    for (std::string& decoded : lines) {
+        if (rest.empty()) break;
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        decoded = DecodeText(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     return lines;
 }
 

@@ -77,8 +77,7 @@ class CurlHttpClient : public IHttpClient {
     static void Append(List& list, const char* text) {
         curl_slist* longer = curl_slist_append(list.get(), text);
         if (!longer) throw HttpError("cannot create an HTTP session");
-        list.release();
-        list.reset(longer);
+        if (!list) list.reset(longer); // later entries go behind the same head
     }
 
     std::unique_ptr<CURL, CurlCleanup> curl_;

@@ -1,6 +1,6 @@
 #pragma once
 // Effects on SDL2_mixer: every sample a chunk in the device's format, every voice a
-// mixer channel.
+// mixer channel. The mixer takes all of SDL2_mixer's channels, so one exists at a time.
 
 #include "platform/backend/sdl_audio.h"
 

@@ -37,6 +37,9 @@ class SdlVideoDevice final : public IVideoDevice {
   public:
     SdlVideoDevice() {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // A termination signal ends the program as usual; only the window's
+        // close request is the game's to answer.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(SdlError("Cannot open the display"));
@@ -168,13 +171,18 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void Present(const Surface& surface) override {
         if (!DisplayReady() || surface.Width != SurfaceW || surface.Height != SurfaceH) return;
-        // An unchanged frame is not sent again: an idle menu costs next to nothing.
+        // An unchanged frame is sent again only now and then (a compositor or a
+        // window that was not mapped yet may have lost it): an idle menu costs
+        // next to nothing.
         const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
-        if (!NeedsRepaint && LastFrame.size() == surface.Pixels.size() &&
+        const Uint64 now = SDL_GetTicks64();
+        if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
+            LastFrame.size() == surface.Pixels.size() &&
             std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
             return;
         LastFrame = surface.Pixels;
         NeedsRepaint = false;
+        LastPresentMs = now;
         SDL_UpdateTexture(Texture, nullptr, surface.Pixels.data(), surface.Width * 4);
         SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
         SDL_RenderClear(Renderer);
@@ -350,6 +358,8 @@ class SdlVideoDevice final : public IVideoDevice {
     bool HaveJoysticks = false;
     bool EverShown = false;
     bool NeedsRepaint = true;
+    static constexpr Uint64 RefreshIdleMs = 1000;
+    Uint64 LastPresentMs = 0;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;
     std::vector<std::uint32_t> LastFrame;

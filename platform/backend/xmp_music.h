@@ -3,7 +3,8 @@
 // (SDL2_mixer's music hook calls it); the game's thread loads, starts, frees and
 // polls songs. The order each song is playing is handed over in an atomic, and the
 // playing song is guarded by a mutex that Render holds while it mixes, so freeing
-// the song the audio thread plays waits for that mix to finish.
+// the song the audio thread plays waits for that mix to finish. The player takes
+// SDL2_mixer's one music hook, so one player exists at a time.
 
 #include "platform/backend/sdl_audio.h"
 

@@ -151,7 +151,9 @@ class Shell {
         std::filesystem::current_path(Folder);
         if (writeData) {
             WritePictureList("Data/GraphicsMenu.dxg", MenuPictures());
-            WritePictureList("Data/GraphicsMain.dxg", MenuPictures());
+            std::vector<FixturePicture> game = MenuPictures();
+            game.push_back({"main_only", 10, 10});
+            WritePictureList("Data/GraphicsMain.dxg", game);
             WriteSoundList("Data/Sound.dxw");
         }
         for (const char* track : {"Music/1.xm", "Music/2.xm", "Music/3.xm"})

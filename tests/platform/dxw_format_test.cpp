@@ -105,7 +105,13 @@ TEST(DxwFormat, DamagedFilesGiveAnErrorNamingTheFileAndTheFault) {
 TEST(DxwFormat, MissingFileAndUnwritableItemsAreRefused) {
     auto dir = TempDir();
     std::string path = (dir / "none.dxw").string();
-    EXPECT_THROW(ReadDxwFile(path), std::runtime_error);
+    try {
+        ReadDxwFile(path);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path + ": cannot open the file (No such file or directory)");
+    }
     try {
         ReadDxwFile(dir.string());
         ADD_FAILURE() << "a folder was read";

@@ -26,6 +26,15 @@ std::string Lines(const std::vector<std::string>& values) {
     return content;
 }
 
+// What the first save writes: the start values and the built-in table.
+std::string DefaultContent() {
+    return Lines({"false",      "true",       "true",       "",           "",
+                  "ANONYMOUS%", "3000%",      "ANONYMOUS%", "2500%",      "ANONYMOUS%",
+                  "2000%",      "ANONYMOUS%", "1500%",      "ANONYMOUS%", "1000%",
+                  "ANONYMOUS%", "500%%",      "ANONYMOUS%", "400%%",      "ANONYMOUS%",
+                  "300%%",      "ANONYMOUS%", "200%%",      "ANONYMOUS%", "100%%"});
+}
+
 // The built-in table with the entries given by rank changed.
 THighScoreTable BuiltInWith(std::initializer_list<std::pair<int, TLocal_HighScores>> changes) {
     THighScoreTable table = DefaultHighScores;
@@ -97,11 +106,7 @@ TEST_F(ConfigTest, WithoutAFileTheStartValuesStandAndTheFirstSaveWritesThemExact
     EXPECT_EQ(fullScreenClicks, 0);
 
     SaveConfig(host, file);
-    EXPECT_EQ(Read(), Lines({"false",      "true",       "true",       "",           "",
-                             "ANONYMOUS%", "3000%",      "ANONYMOUS%", "2500%",      "ANONYMOUS%",
-                             "2000%",      "ANONYMOUS%", "1500%",      "ANONYMOUS%", "1000%",
-                             "ANONYMOUS%", "500%%",      "ANONYMOUS%", "400%%",      "ANONYMOUS%",
-                             "300%%",      "ANONYMOUS%", "200%%",      "ANONYMOUS%", "100%%"}));
+    EXPECT_EQ(Read(), DefaultContent());
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
     EXPECT_TRUE(messages.Errors.empty());
 }
@@ -186,6 +191,18 @@ TEST_F(ConfigTest, AScoreThatIsNoNumberIsReportedOnceAndTheRestIsStillRead) {
     Write(Lines({"false", "true", "true", "", "", "", "%%%%%"}));
     LoadConfig(host, file);
     EXPECT_EQ(messages.Errors, std::vector<std::string>{"'' is not a valid integer value"});
+    EXPECT_EQ(HighScores, DefaultHighScores);
+}
+
+TEST_F(ConfigTest, OfAHugeDamagedFileOnlyTheFirstMebibyteIsRead) {
+    // Symbol 'E' has the value 0, so the long line decodes to zero bytes.
+    const std::string start = Lines({"false", "false", "false"});
+    const std::size_t symbolsRead = (1u << 20) - start.size();
+    Write(start + std::string(2u << 20, CodecAlphabet[0]) + "\r\n" + Lines({"BOB%%"}));
+    LoadConfig(host, file);
+    EXPECT_FALSE(music.Checked);
+    EXPECT_EQ(country, std::string((5 * symbolsRead + 7) / 8, '\0'));
+    EXPECT_EQ(playerName, "") << "the lines after the cut are not read";
     EXPECT_EQ(HighScores, DefaultHighScores);
 }
 
@@ -294,6 +311,21 @@ TEST_F(ConfigTest, ASaveThatCannotBeDoneNamesTheFileAndTheReasonAndLeavesNoTrace
     EXPECT_TRUE(failureShown);
     EXPECT_EQ(messages.Errors, std::vector<std::string>{"Could not save " + file.string() + ": " +
                                                         std::strerror(EISDIR)});
+}
+
+TEST_F(ConfigTest, ASaveKeepsTheFilesAccessRightsAndItsSymbolicLink) {
+    const std::filesystem::path real = folder / "elsewhere.cfg";
+    Write("old");
+    std::filesystem::rename(file, real);
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(real.filename(), file);
+
+    SaveConfig(host, file);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Read(), DefaultContent());
 }
 
 TEST_F(ConfigTest, ASaveCutOffPartWayLeavesThePreviousFileIntact) {

@@ -133,11 +133,20 @@ TEST_F(XmpMusicTest, MissingOrDamagedModulesLoadAsNoSong) {
     };
     for (std::size_t at = 37; at < 80; ++at)
         damagedFiles.push_back(damaged(at, 0xFF));
+    // And a few hundred with bytes changed at random places (a fixed seed).
+    std::uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 134775813u + 1u) >> 8; };
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> b = good;
+        for (std::uint32_t k = 0, n = 1 + next() % 8; k < n; ++k)
+            b[next() % b.size()] = std::uint8_t(next());
+        damagedFiles.push_back(std::move(b));
+    }
     std::vector<std::int16_t> buffer(2 * 4096);
     for (const auto& bytes : damagedFiles) {
         TSongHandle song = player.SongLoadFromFile(WriteFile("bad.xm", bytes));
         player.SongPlay(song);
-        for (int k = 0; k < 20; ++k)
+        for (int k = 0; k < 5; ++k)
             player.Render(buffer.data(), 4096);
         player.SongGetOrder(song);
         player.SongFree(song);
