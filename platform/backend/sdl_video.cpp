@@ -68,8 +68,12 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_SetWindowTitle(Window, caption.c_str());
     }
 
+    // Each change of the window waits for the window manager's answer, so only
+    // real changes are asked for.
     void SetBorderStyle(TBorderStyle style) override {
-        SDL_SetWindowBordered(Window, style == TBorderStyle::bsSingle ? SDL_TRUE : SDL_FALSE);
+        const bool bordered = style == TBorderStyle::bsSingle;
+        if (bordered == !(SDL_GetWindowFlags(Window) & SDL_WINDOW_BORDERLESS)) return;
+        SDL_SetWindowBordered(Window, bordered ? SDL_TRUE : SDL_FALSE);
         Synthesize(EventKind::Resized);
     }
 
@@ -98,9 +102,7 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void ShowWindow() override {
         if (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) return;
-        if (!EverShown)
-            SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        EverShown = true;
+        // The window was made centred: its first show puts it there.
         SDL_ShowWindow(Window);
         SDL_RaiseWindow(Window);
         Synthesize(EventKind::Resized);
@@ -133,8 +135,12 @@ class SdlVideoDevice final : public IVideoDevice {
             if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
                 throw std::runtime_error(SdlError("Cannot switch to full screen"));
         } else {
-            SDL_SetWindowFullscreen(Window, 0);
-            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+            if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+                SDL_SetWindowFullscreen(Window, 0);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(Window, &w, &h);
+            if (w != WindowWidth || h != WindowHeight)
+                SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
         }
         Renderer =
             SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -157,6 +163,7 @@ class SdlVideoDevice final : public IVideoDevice {
             throw std::runtime_error(message);
         }
         LastFrame.clear();
+        ForcedPresents = SettlingPresents;
     }
 
     void DestroyDisplay() override {
@@ -176,9 +183,10 @@ class SdlVideoDevice final : public IVideoDevice {
         // next to nothing.
         const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
         const Uint64 now = SDL_GetTicks64();
-        if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
+        if (ForcedPresents > 0) --ForcedPresents;
+        else if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
             LastFrame.size() == surface.Pixels.size() &&
-            std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
+                 std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
             return;
         LastFrame = surface.Pixels;
         NeedsRepaint = false;
@@ -356,9 +364,11 @@ class SdlVideoDevice final : public IVideoDevice {
     SDL_Joystick* Joystick = nullptr;
     SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     bool HaveJoysticks = false;
-    bool EverShown = false;
     bool NeedsRepaint = true;
+    // Frames sent whatever they hold, while a new display settles.
+    int ForcedPresents = 0;
     static constexpr Uint64 RefreshIdleMs = 1000;
+    static constexpr int SettlingPresents = 30;
     Uint64 LastPresentMs = 0;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;

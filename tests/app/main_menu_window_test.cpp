@@ -52,6 +52,28 @@ fs::path FreshRunFolder() {
     return run;
 }
 
+// The share of the column's opaque picture pixels that the screen shows as drawn.
+double ColumnMatch(const TDXImageList& pictures, const Surface& shot) {
+    static const char* names[] = {"Start Game_n", "Options_n",        "High Score_n",
+                                  "Help_n",       "Visit Web Site_n", "Exit_n"};
+    int matching = 0, opaque = 0;
+    for (int entry = 0; entry < 6; ++entry) {
+        PicturePtr p = pictures.FindPicture(names[entry]);
+        for (int y = 0; y < p->FrameHeight; y += 3)
+            for (int x = 0; x < p->FrameWidth && 514 + x < shot.Width; x += 3) {
+                std::uint32_t px = p->Row(y)[x];
+                if ((px >> 24) != 255) continue;
+                ++opaque;
+                std::uint32_t got = shot.At(514 + x, 118 + 70 * entry + y);
+                int d = std::abs(int((got >> 16) & 255) - int((px >> 16) & 255)) +
+                        std::abs(int((got >> 8) & 255) - int((px >> 8) & 255)) +
+                        std::abs(int(got & 255) - int(px & 255));
+                if (d <= 12) ++matching;
+            }
+    }
+    return opaque > 1000 ? double(matching) / opaque : 0.0;
+}
+
 } // namespace
 
 TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
@@ -60,6 +82,8 @@ TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
     ASSERT_TRUE(fs::exists(fs::path(HALVORNE_BINARY_DIR) / "run" / "Data" / "GraphicsMenu.dxg"))
         << "the run folder is made by `make data`";
     const fs::path run = FreshRunFolder();
+    TDXImageList pictures;
+    pictures.LoadPictures((run / "Data" / "GraphicsMenu.dxg").string());
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -75,9 +99,13 @@ TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         g = FindWindow("Halvorne");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // a few frames
+    // The menu is on the screen within a few frames; a slow machine gets time.
     Surface shot;
-    bool captured = g.Found() && CaptureScreenForTest(g.X, g.Y, g.W, g.H, shot);
+    double matched = 0;
+    for (int attempt = 0; attempt < 40 && g.Found() && matched < 0.95; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (CaptureScreenForTest(g.X, g.Y, g.W, g.H, shot)) matched = ColumnMatch(pictures, shot);
+    }
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
@@ -85,31 +113,9 @@ TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
     ASSERT_TRUE(g.Found()) << "no window titled Halvorne appeared";
     EXPECT_EQ(g.W, 794);
     EXPECT_EQ(g.H, 600);
-    ASSERT_TRUE(captured);
+    ASSERT_EQ(shot.Width, 794);
     WritePng((fs::path(HALVORNE_BINARY_DIR) / "main_menu_window.png").string(), shot);
     EXPECT_TRUE(fs::is_regular_file(run / "Config.cfg")) << "every start writes the settings";
-
-    // The column's entries stand where the pictures say, over the backdrop.
-    TDXImageList pictures;
-    pictures.LoadPictures((run / "Data" / "GraphicsMenu.dxg").string());
-    int matching = 0, opaque = 0;
-    for (int entry = 0; entry < 6; ++entry) {
-        static const char* names[] = {"Start Game_n", "Options_n",        "High Score_n",
-                                      "Help_n",       "Visit Web Site_n", "Exit_n"};
-        PicturePtr p = pictures.FindPicture(names[entry]);
-        for (int y = 0; y < p->FrameHeight; y += 3)
-            for (int x = 0; x < p->FrameWidth; x += 3) {
-                std::uint32_t px = p->Row(y)[x];
-                if ((px >> 24) != 255) continue;
-                ++opaque;
-                std::uint32_t got = shot.At(514 + x, 118 + 70 * entry + y);
-                int dr = int((got >> 16) & 255) - int((px >> 16) & 255);
-                int dg = int((got >> 8) & 255) - int((px >> 8) & 255);
-                int db = int(got & 255) - int(px & 255);
-                if (std::abs(dr) + std::abs(dg) + std::abs(db) <= 12) ++matching;
-            }
-    }
-    ASSERT_GT(opaque, 1000);
-    EXPECT_GT(matching, opaque * 95 / 100);
+    EXPECT_GT(matched, 0.95) << "the column's entries stand where their pictures say";
     fs::remove_all(run);
 }
