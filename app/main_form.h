@@ -159,6 +159,10 @@ class TMainForm : public TDXForm {
     void GameEnterNameClick();
     void GameSendResultClick();
     void ParkPointer();
+    // The help screen's three pages of text (screens/help_screen.cpp).
+    void DrawHelpOverviewPage();
+    void DrawHelpControlsPage();
+    void DrawHelpAboutPage();
 
     // --- Keys and pointer (screens/keyboard.cpp, screens/pointer.cpp) ---------
     void FormKeyDown(int key, TShiftState shift);

@@ -34,6 +34,7 @@ class FakeVideoDevice : public IVideoDevice {
     Surface LastPresented;
     TCursor Cursor = TCursor::crDefault;
     std::vector<std::pair<int, int>> PointerMoves;
+    DesktopSize Desktop{1280, 1024};
     std::vector<std::string> OpenedUrls;
     std::array<bool, std::size_t(PhysicalKey::Count)> Held{};
     std::array<int, 2> Axes{};
@@ -56,6 +57,7 @@ class FakeVideoDevice : public IVideoDevice {
     void Present(const Surface& surface) override;
     void SetCursor(TCursor cursor) override { Cursor = cursor; }
     void MovePointerAbsolute(int dx, int dy) override { PointerMoves.emplace_back(dx, dy); }
+    DesktopSize GetDesktopSize() override { return Desktop; }
     bool WaitEvent(PlatformEvent& event, int timeoutMs) override;
     bool KeyHeld(PhysicalKey key) override { return Held[std::size_t(key)]; }
     int JoystickAxis(int axis) override { return axis >= 0 && axis < 2 ? Axes[axis] : 0; }

@@ -17,6 +17,12 @@ struct WindowPlacement {
     TWindowState State = TWindowState::wsNormal;
 };
 
+// The size in pixels of the desktop the window is on.
+struct DesktopSize {
+    int Width = 0;
+    int Height = 0;
+};
+
 // The keys and joystick directions the input states are read from, by position.
 enum class PhysicalKey { W, S, A, D, Up, Down, Left, Right, Pad8, Pad2, Pad4, Pad6, Count };
 
@@ -45,6 +51,8 @@ class IVideoDevice {
     // Moves the system pointer as an absolute pointer event does: dx and dy run
     // from 0 to 65535 across the desktop.
     virtual void MovePointerAbsolute(int dx, int dy) = 0;
+    // The desktop that MovePointerAbsolute's 0..65535 spans.
+    virtual DesktopSize GetDesktopSize() = 0;
 
     // Waits up to timeoutMs for the next event; false when none came.
     virtual bool WaitEvent(PlatformEvent& event, int timeoutMs) = 0;

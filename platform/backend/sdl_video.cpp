@@ -205,6 +205,13 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_WarpMouseGlobal(x, y); // where the desktop forbids it, nothing happens
     }
 
+    DesktopSize GetDesktopSize() override {
+        SDL_Rect bounds{0, 0, 0, 0};
+        int display = SDL_GetWindowDisplayIndex(Window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return {};
+        return {bounds.w, bounds.h};
+    }
+
     bool WaitEvent(PlatformEvent& event, int timeoutMs) override {
         if (!Pending.empty()) {
             event = Pending.front();

@@ -126,7 +126,21 @@ inline void WriteSoundList(const std::filesystem::path& file) {
 
 class Shell {
   public:
-    explicit Shell(bool writeData = true) {
+    explicit Shell(bool writeData = true) { Prepare(writeData); }
+    // The same window writing its texts in another face (the real one, for
+    // pictures of the screens).
+    Shell(IFontRenderer& fonts, bool writeData)
+        : Services{App,
+                   Clock,
+                   Video,
+                   fonts,
+                   Mixer,
+                   Music,
+                   [] { return std::make_unique<FakeHttpClient>(); },
+                   ErrorLog} {
+        Prepare(writeData);
+    }
+    void Prepare(bool writeData) {
         Folder = std::filesystem::temp_directory_path() /
                  ("halvorne_shell_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
