@@ -17,32 +17,12 @@ namespace {
 
 constexpr int YesX = 300, NoX = 500, AnswerY = 360;
 
-const char* Name(S s) {
-    switch (s) {
-    case S::gsNone:
-        return "none";
-    case S::gsMainMenu:
-        return "main menu";
-    case S::gsGame:
-        return "game";
-    case S::gsHelp:
-        return "help";
-    case S::gsOptions:
-        return "options";
-    case S::gsHighScore:
-        return "high score";
-    case S::gsGameOver:
-        return "game over";
-    }
-    return "?";
-}
-
 } // namespace
 
 TEST(ExitDialog, OpensAndClosesWithCaptionPointerSoundAndItsSpritesOnEveryScreenThatHasIt) {
     InputShell s;
     for (S screen : {S::gsMainMenu, S::gsGame, S::gsHelp, S::gsOptions, S::gsHighScore}) {
-        SCOPED_TRACE(Name(screen));
+        SCOPED_TRACE(input_test::ScreenName(screen));
         s.Show(screen);
         s.F().GameMainExitClick();
         EXPECT_TRUE(s.F().GameMainExit.Checked);
@@ -140,7 +120,8 @@ TEST(Dialogs, YesAndNoOnEachScreen) {
         {S::gsGame, false, NoX, 5000, false, S::gsGame, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(Name(c.Screen)) + (c.ClearOpen ? " with the clear dialog" : "") +
+        SCOPED_TRACE(std::string(input_test::ScreenName(c.Screen)) +
+                     (c.ClearOpen ? " with the clear dialog" : "") +
                      (c.X == YesX ? " yes" : " no") + " score " + std::to_string(c.Score));
         InputShell s;
         s.F().Score = c.Score;
@@ -210,7 +191,7 @@ TEST(FormClose, OpensTheExitDialogWhereEscCould) {
     };
     InputShell s;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(Name(c.Screen)) + (c.ExitOpen ? " open" : "") +
+        SCOPED_TRACE(std::string(input_test::ScreenName(c.Screen)) + (c.ExitOpen ? " open" : "") +
                      (c.ClearOpen ? " clear" : "") + (c.Paused ? " paused" : "") +
                      (c.Banner ? " banner" : ""));
         s.Show(c.Screen, c.ExitOpen, c.ClearOpen);

@@ -33,6 +33,14 @@ inline std::vector<std::uint8_t> WavOfLength(int samples) {
     return w;
 }
 
+// For traces: the screen by its number.
+inline const char* ScreenName(TGameScreen screen) {
+    static const char* const names[] = {"none",    "1",          "main menu", "game",     "help",
+                                        "options", "high score", "7",         "game over"};
+    const auto n = std::size_t(screen);
+    return n < std::size(names) ? names[n] : "?";
+}
+
 class InputShell : public shell_test::Shell {
   public:
     InputShell() {
