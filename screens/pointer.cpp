@@ -311,6 +311,11 @@ void ClickGameOver(TMainForm& f) {
 } // namespace
 
 void TMainForm::DXDrawMouseMove(TShiftState, int x, int y) {
+    // The frames free the highlights each move kills. While the window has no
+    // focus they stand still, and a pointer wandering over a button would pile
+    // up killed highlights without end, each move slower than the last: free
+    // them here then. No frame is drawn in between, so nothing shows of it.
+    if (!Application.Active() || !DXDraw.ReadyToDraw()) SpriteEngine.FreeDead();
     SpriteEngine.KillAllOf<TMenuGame>();
     MouseX = x;
     MouseY = y;

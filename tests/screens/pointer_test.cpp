@@ -243,6 +243,21 @@ TEST(PointerMove, SeveralMovesBetweenTwoTicksShowOnlyTheLastHighlight) {
     EXPECT_EQ(s.Highlights(), "High Score_d");
 }
 
+TEST(PointerMove, MovesOverAWindowWithoutFocusDoNotPileUpKilledHighlights) {
+    InputShell s;
+    s.Show(S::gsMainMenu);
+    PlatformEvent lost;
+    lost.Kind = EventKind::FocusLost;
+    s.Video.Push(lost);
+    s.RunFor(100); // the frame timer stands still from now on
+    const auto presents = s.Video.Presents;
+    for (int i = 0; i < 1000; ++i)
+        s.Move(600, 130 + i % 2);
+    EXPECT_EQ(s.Video.Presents, presents);
+    EXPECT_LE(s.F().SpriteEngine.EngineRoot->Children().size(), 9u);
+    EXPECT_EQ(s.Highlights(), "Start Game_d");
+}
+
 TEST(PointerClick, EachRegionActsOnItsBoundaryPixels) {
     struct Case {
         const char* What;
