@@ -96,15 +96,23 @@ TEST(Keys, AltEnterTogglesFullScreenOnEveryScreenAndDoesNothingElse) {
     }
 }
 
-TEST(Keys, ArrowKeysMoveNothingOnTheFrontEnd) {
+// There is no key navigation of the menus, and the game's keys do nothing there.
+TEST(Keys, OtherKeysDoNothingOnTheFrontEnd) {
     InputShell s;
-    for (S screen : {S::gsMainMenu, S::gsHelp, S::gsOptions, S::gsHighScore}) {
+    for (S screen : {S::gsMainMenu, S::gsHelp, S::gsOptions, S::gsHighScore, S::gsGameOver}) {
         s.Show(screen);
         s.F().GamegoEdit.Checked = false;
-        for (int key : {vk::Up, vk::Down, vk::Left, vk::Right, vk::Tab, vk::Space})
+        s.F().GunsActive = true;
+        s.F().GunsAmmo = 3;
+        for (int key : {vk::Up, vk::Down, vk::Left, vk::Right, vk::Tab, vk::Space, int('P')})
             s.Key(key);
+        s.Key(vk::Control, ssCtrl);
+        s.Key(vk::Back);
         EXPECT_EQ(s.F().CurrentScreen, screen) << ScreenName(screen);
         EXPECT_EQ(s.Highlights(), "");
+        EXPECT_FALSE(s.F().Paused);
+        EXPECT_EQ(s.F().GunsAmmo, 3);
+        EXPECT_FALSE(s.F().GameMainExit.Checked);
         EXPECT_TRUE(s.F().GameSound.Checked && s.F().GameMusic.Checked);
     }
 }
