@@ -32,10 +32,12 @@ test: data
 unit-tests:
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 
+# Leak checking is off: fontconfig and the desktop libraries keep their caches
+# for the life of the process.
 asan-tests:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVORNE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	./scripts/make-run-folder.sh $(ASAN_BUILD) $(ASAN_BUILD)/run
+	ASAN_OPTIONS=detect_leaks=0 ./scripts/make-run-folder.sh $(ASAN_BUILD) $(ASAN_BUILD)/run
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
 

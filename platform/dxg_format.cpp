@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -101,11 +102,14 @@ void DecodePng(const std::uint8_t* png, std::size_t size, PictureData& picture,
                        " x " + std::to_string(expectHeight));
     }
     image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> rgba(std::size_t(expectWidth) * expectHeight * 4);
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+    // Not zeroed: a hostile file that claims a big picture and then runs dry only
+    // costs the rows it really holds.
+    const std::size_t pixels = std::size_t(expectWidth) * expectHeight;
+    const auto rgba = std::make_unique_for_overwrite<std::uint8_t[]>(pixels * 4);
+    if (!png_image_finish_read(&image, nullptr, rgba.get(), 0, nullptr))
         Fail(name, label + ": damaged pixel data (" + image.message + ")");
-    picture.Pixels.resize(std::size_t(expectWidth) * expectHeight);
-    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
+    picture.Pixels.resize(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t* p = &rgba[i * 4];
         picture.Pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
                             (std::uint32_t(p[1]) << 8) | std::uint32_t(p[2]);
@@ -203,6 +207,8 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
 }
 
 std::vector<PictureData> ReadDxgFile(const std::string& path, ColorTable256& colorTable) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) Fail(path, "is a folder, not a picture list");
     std::ifstream file(path, std::ios::binary);
     if (!file) Fail(path, std::string("cannot open picture list (") + std::strerror(errno) + ")");
     file.seekg(0, std::ios::end);

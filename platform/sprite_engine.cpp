@@ -14,15 +14,23 @@ thread_local bool TSprite::creating_ = false;
 namespace {
 
 int SaturatedAdd(int a, int b) {
-    const std::int64_t sum = std::int64_t(a) + std::int64_t(b);
-    return int(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max()));
+    int sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return sum;
 }
 
-TRect SpriteRect(double x, double y, int width, int height) {
+// TruncTowardZero with the everyday case inline: collision walks take thousands
+// of bounds per frame.
+inline int CutTowardZero(double v) {
+    if (v > -2147483648.0 && v < 2147483647.0) return int(v); // NaN fails both
+    return TruncTowardZero(v);
+}
+
+inline TRect SpriteRect(double x, double y, int width, int height) {
     TRect r;
-    r.Left = TruncTowardZero(x);
-    r.Top = TruncTowardZero(y);
+    r.Left = CutTowardZero(x);
+    r.Top = CutTowardZero(y);
     r.Right = SaturatedAdd(r.Left, width);
     r.Bottom = SaturatedAdd(r.Top, height);
     return r;
@@ -31,6 +39,10 @@ TRect SpriteRect(double x, double y, int width, int height) {
 TRect Intersection(const TRect& a, const TRect& b) {
     return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
             std::min(a.Bottom, b.Bottom)};
+}
+
+template <class V> void GrowIfFull(V& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(8, v.capacity() * 2));
 }
 
 // Maps a point of a (width x height) rectangle at 0 onto a side of `side` pixels.
@@ -72,6 +84,9 @@ TSprite::TSprite(TSprite* parent) {
     if (!creating_) throw std::logic_error("sprites are made with TSprite::Create");
     creating_ = false;
     if (!parent) throw std::logic_error("a sprite needs a parent");
+    // Room first, so that nothing can fail once the parent holds the sprite.
+    GrowIfFull(parent->children_);
+    GrowIfFull(parent->drawOrder_);
     parent_ = parent;
     engine_ = parent->engine_;
     parent->children_.emplace_back(this);
@@ -164,6 +179,10 @@ TRect TSprite::GetBounds() const {
     return SpriteRect(X, Y, Width, Height);
 }
 
+TRect TSprite::Bounds() const {
+    return plainBounds_ ? SpriteRect(X, Y, Width, Height) : GetBounds();
+}
+
 bool TSprite::CoversPoint(int x, int y) const {
     const TRect r = GetBounds();
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
@@ -183,7 +202,7 @@ int TSprite::CheckCollisions() {
         if (engine->generation_ != generation) break;
         TSprite* other = candidates[i].get();
         if (other == this || !other->CanCollide) continue;
-        if (!OverlapRect(mine, other->GetBounds())) continue;
+        if (!OverlapRect(mine, other->Bounds())) continue;
         if (!TestHit(other) || !other->TestHit(this)) continue;
         HandleCollision(other, done);
         ++reported;

@@ -27,7 +27,8 @@ struct TRect {
 
 // Rectangles that only touch do not overlap.
 inline bool OverlapRect(const TRect& a, const TRect& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+    // Without short cuts: collision walks meet mostly misses in no predictable order.
+    return (a.Left < b.Right) & (b.Left < a.Right) & (a.Top < b.Bottom) & (b.Top < a.Bottom);
 }
 
 class TSprite;
@@ -70,6 +71,11 @@ class TSprite {
     bool CanMove = true;
     bool CanCollide = true;
 
+  private:
+    // Beside the fields a collision walk reads, to keep them in one cache line.
+    bool plainBounds_ = false; // GetBounds not overridden
+
+  public:
     // Called for every overlapping collidable sprite by CheckCollisions; setting
     // done ends the walk.
     virtual void HandleCollision(TSprite* other, bool& done) {}
@@ -123,6 +129,7 @@ class TSprite {
     TSpriteEngine* engine_ = nullptr;
     bool dead_ = false;
     bool inDeadList_ = false;
+    TRect Bounds() const;
     std::vector<std::unique_ptr<TSprite>> children_;
     std::vector<TSprite*> drawOrder_;
 
@@ -256,7 +263,10 @@ template <class T, class... Args> T* TSprite::Create(TSprite* parent, Args&&... 
         ~Flag() { creating_ = saved; }
     } flag;
     // The new sprite hands itself to its parent in TSprite's constructor.
-    return new T(parent, std::forward<Args>(args)...);
+    T* sprite = new T(parent, std::forward<Args>(args)...);
+    // Classes that keep the plain bounds let collision walks skip the virtual call.
+    sprite->plainBounds_ = std::is_same_v<decltype(&T::GetBounds), TRect (TSprite::*)() const>;
+    return sprite;
 }
 
 template <class T> int TSpriteEngine::KillAllOf() {

@@ -17,7 +17,12 @@ void GenerateMusic(const std::string& assetsDir, const std::string& outDir) {
     fs::create_directories(musicDir);
     for (const char* track : {"1", "2", "3"}) {
         const fs::path source = fs::path(assetsDir) / "music" / (std::string(track) + ".txt");
-        const std::vector<std::uint8_t> bytes = EncodeXm(ParseScore(SourceText(source.string())));
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = EncodeXm(ParseScore(SourceText(source.string())));
+        } catch (const std::invalid_argument& e) { // more than an XM module can hold
+            throw std::runtime_error(source.string() + ": " + e.what());
+        }
         const fs::path target = musicDir / (std::string(track) + ".xm");
         const fs::path partial = target.string() + ".part";
         {

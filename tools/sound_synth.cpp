@@ -115,9 +115,9 @@ void RenderLayer(const SynthLayer& layer, std::vector<float>& mix, int sampleRat
             value = 2 * p - 1 - PolyBlep(p, dt);
             break;
         }
-        case Waveform::Square:
+        case Waveform::Square: // less its mean, so a narrow pulse still sits on zero
             value = (phase < layer.Duty ? 1 : -1) + PolyBlep(phase, dt) -
-                    PolyBlep(std::fmod(phase + 1 - layer.Duty, 1.0), dt);
+                    PolyBlep(std::fmod(phase + 1 - layer.Duty, 1.0), dt) - (2 * layer.Duty - 1);
             break;
         case Waveform::Noise:
             if (layer.Pitch.empty()) {
@@ -208,15 +208,6 @@ std::vector<float> RenderLayers(const std::vector<SynthLayer>& layers, double le
     std::vector<float> mix(static_cast<std::size_t>(std::lround(length * sampleRate)), 0.0f);
     for (const SynthLayer& layer : layers)
         RenderLayer(layer, mix, sampleRate);
-    // A lopsided wave (a narrow square) carries a constant offset; take it out
-    // so the sound sits on zero and starts and stops without a thump.
-    const double pole = std::exp(-TwoPi * 15.0 / sampleRate);
-    double lastIn = 0, lastOut = 0;
-    for (float& v : mix) {
-        lastOut = v - lastIn + pole * lastOut;
-        lastIn = v;
-        v = static_cast<float>(lastOut);
-    }
     return mix;
 }
 
@@ -242,6 +233,8 @@ std::vector<std::int16_t> FinishSamples(const std::vector<float>& mix, double pe
     return out;
 }
 
+constexpr std::size_t MaxLayers = 64;
+
 SoundDescription ParseSoundDescription(const SourceText& text, const std::string& name) {
     SoundDescription sound;
     sound.Name = name;
@@ -260,6 +253,7 @@ SoundDescription ParseSoundDescription(const SourceText& text, const std::string
         if (key == "layer") {
             text.ExpectArgs(line, 0, 0);
             closeLayer();
+            if (sound.Layers.size() == MaxLayers) text.Fail(line, "more than 64 layers");
             blockStart = &line;
             layer = SynthLayer{};
             layer.Seed = static_cast<std::uint32_t>(sound.Layers.size() + 1);

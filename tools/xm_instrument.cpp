@@ -1,5 +1,6 @@
 #include "tools/xm_instrument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -95,6 +96,7 @@ bool ParseInstrumentStatement(const SourceText& text, const SourceLine& line,
         in.Length = text.OneNumber(line, 0.01, 5);
     } else if (key == "layer") {
         text.ExpectArgs(line, 0, 0);
+        if (in.Layers.size() == 64) text.Fail(line, "more than 64 layers");
         in.Layers.emplace_back();
         in.Layers.back().Seed = static_cast<std::uint32_t>(in.Layers.size());
     } else if (key == "base") {
@@ -158,5 +160,8 @@ XmInstrument BuildInstrument(const SourceText& text, const SourceLine& blockStar
         xm.Sample.LoopLength = 0;
         Tune(xm.Sample, in.Rate, in.BaseNote);
     }
+    const auto& data = xm.Sample.Data;
+    if (std::all_of(data.begin(), data.end(), [](std::int16_t v) { return v == 0; }))
+        text.Fail(blockStart, "instrument '" + in.Name + "' is silent");
     return xm;
 }

@@ -225,6 +225,14 @@ class ScoreParser {
         return event;
     }
 
+    // Every event takes a row at least, so more events than rows cannot fit; this
+    // also stops groups within groups from growing without end.
+    void CheckFits(const SourceLine& line, std::size_t events) const {
+        const int rows = module_.Patterns.back().Rows;
+        if (events > static_cast<std::size_t>(rows))
+            text_.Fail(line, "the notes run past the pattern's " + std::to_string(rows) + " rows");
+    }
+
     // Reads events up to the matching ")" (or the end of the line when `nested`
     // is false) and returns them, groups already repeated.
     std::vector<NoteEvent> Sequence(const SourceLine& line, const std::vector<std::string>& tokens,
@@ -240,13 +248,16 @@ class ScoreParser {
                     if (close[1] != '*') text_.Fail(line, "a group ends with ')' or ')*N'");
                     times = text_.Integer(line, close.substr(2), 1, 256);
                 }
-                for (int t = 0; t < times; ++t)
+                for (int t = 0; t < times; ++t) {
                     events.insert(events.end(), group.begin(), group.end());
+                    CheckFits(line, events.size());
+                }
             } else if (token[0] == ')') {
                 if (!nested) text_.Fail(line, "a ')' without its '('");
                 return events;
             } else {
                 events.push_back(Event(line, token, rows));
+                CheckFits(line, events.size());
             }
         }
         if (nested) text_.Fail(line, "a '(' without its ')'");

@@ -37,6 +37,9 @@ class SdlVideoDevice final : public IVideoDevice {
   public:
     SdlVideoDevice() {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // A termination signal ends the program as usual; only the window's
+        // close request is the game's to answer.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(SdlError("Cannot open the display"));
@@ -65,8 +68,12 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_SetWindowTitle(Window, caption.c_str());
     }
 
+    // Each change of the window waits for the window manager's answer, so only
+    // real changes are asked for.
     void SetBorderStyle(TBorderStyle style) override {
-        SDL_SetWindowBordered(Window, style == TBorderStyle::bsSingle ? SDL_TRUE : SDL_FALSE);
+        const bool bordered = style == TBorderStyle::bsSingle;
+        if (bordered == !(SDL_GetWindowFlags(Window) & SDL_WINDOW_BORDERLESS)) return;
+        SDL_SetWindowBordered(Window, bordered ? SDL_TRUE : SDL_FALSE);
         Synthesize(EventKind::Resized);
     }
 
@@ -95,9 +102,7 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void ShowWindow() override {
         if (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) return;
-        if (!EverShown)
-            SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        EverShown = true;
+        // The window was made centred: its first show puts it there.
         SDL_ShowWindow(Window);
         SDL_RaiseWindow(Window);
         Synthesize(EventKind::Resized);
@@ -130,8 +135,12 @@ class SdlVideoDevice final : public IVideoDevice {
             if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
                 throw std::runtime_error(SdlError("Cannot switch to full screen"));
         } else {
-            SDL_SetWindowFullscreen(Window, 0);
-            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+            if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+                SDL_SetWindowFullscreen(Window, 0);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(Window, &w, &h);
+            if (w != WindowWidth || h != WindowHeight)
+                SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
         }
         Renderer =
             SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -154,6 +163,7 @@ class SdlVideoDevice final : public IVideoDevice {
             throw std::runtime_error(message);
         }
         LastFrame.clear();
+        ForcedPresents = SettlingPresents;
     }
 
     void DestroyDisplay() override {
@@ -168,13 +178,19 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void Present(const Surface& surface) override {
         if (!DisplayReady() || surface.Width != SurfaceW || surface.Height != SurfaceH) return;
-        // An unchanged frame is not sent again: an idle menu costs next to nothing.
+        // An unchanged frame is sent again only now and then (a compositor or a
+        // window that was not mapped yet may have lost it): an idle menu costs
+        // next to nothing.
         const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
-        if (!NeedsRepaint && LastFrame.size() == surface.Pixels.size() &&
-            std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
+        const Uint64 now = SDL_GetTicks64();
+        if (ForcedPresents > 0) --ForcedPresents;
+        else if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
+            LastFrame.size() == surface.Pixels.size() &&
+                 std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
             return;
         LastFrame = surface.Pixels;
         NeedsRepaint = false;
+        LastPresentMs = now;
         SDL_UpdateTexture(Texture, nullptr, surface.Pixels.data(), surface.Width * 4);
         SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
         SDL_RenderClear(Renderer);
@@ -348,8 +364,12 @@ class SdlVideoDevice final : public IVideoDevice {
     SDL_Joystick* Joystick = nullptr;
     SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     bool HaveJoysticks = false;
-    bool EverShown = false;
     bool NeedsRepaint = true;
+    // Frames sent whatever they hold, while a new display settles.
+    int ForcedPresents = 0;
+    static constexpr Uint64 RefreshIdleMs = 1000;
+    static constexpr int SettlingPresents = 30;
+    Uint64 LastPresentMs = 0;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;
     std::vector<std::uint32_t> LastFrame;

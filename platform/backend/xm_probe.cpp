@@ -2,6 +2,7 @@
 
 #include <xmp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -35,6 +36,10 @@ XmProbeResult ProbeXmFile(const std::string& path, double maxSeconds,
     long samples = 0;
     int peak = 0;
     bool left = false;
+    constexpr long EdgeFrames = Rate / 20; // 50 ms
+    std::vector<int> edge;                 // the peaks of the latest frames, one a sample frame
+    long played = 0;
+    int startPeak = 0;
     xmp_frame_info frame{};
     while (seconds < maxSeconds && xmp_play_frame(context.get()) == 0) {
         xmp_get_frame_info(context.get(), &frame);
@@ -50,15 +55,26 @@ XmProbeResult ProbeXmFile(const std::string& path, double maxSeconds,
         for (int i = 0; i < count; ++i) {
             const int v = buffer[i];
             peak = std::max(peak, std::abs(v));
+            if (i % 2 == 0) {
+                const int framePeak = std::max(std::abs(v), std::abs(int{buffer[i + 1]}));
+                if (played++ < EdgeFrames) startPeak = std::max(startPeak, framePeak);
+                edge.push_back(framePeak);
+            }
             squares += static_cast<double>(v) * v;
             if (v >= 32767 || v <= -32768) ++result.ClippedSamples;
         }
+        if (edge.size() > static_cast<std::size_t>(4 * EdgeFrames))
+            edge.erase(edge.begin(), edge.end() - EdgeFrames);
         samples += count;
         if (pcm) pcm->insert(pcm->end(), buffer, buffer + count);
         seconds += static_cast<double>(count / 2) / Rate;
     }
     result.SecondsToWrap = seconds;
     result.Peak = peak / 32768.0;
+    result.StartPeak = startPeak / 32768.0;
+    const auto tail =
+        edge.size() > static_cast<std::size_t>(EdgeFrames) ? edge.end() - EdgeFrames : edge.begin();
+    result.EndPeak = tail == edge.end() ? 0 : *std::max_element(tail, edge.end()) / 32768.0;
     result.Rms = samples ? std::sqrt(squares / samples) / 32768.0 : 0;
     xmp_end_player(context.get());
     xmp_release_module(context.get());

@@ -20,6 +20,8 @@ struct XmProbeResult {
     double Peak = 0;            // largest sample up to the wrap, 1 = full scale
     double Rms = 0;             // root mean square level up to the wrap, 1 = full scale
     long ClippedSamples = 0;    // samples at full scale
+    double StartPeak = 0;       // largest sample of the first 50 ms
+    double EndPeak = 0;         // largest sample of the last 50 ms before the wrap
 };
 
 // Plays at most `maxSeconds`. When `pcm` is given it receives the interleaved

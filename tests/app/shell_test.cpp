@@ -260,7 +260,9 @@ TEST(ScreenMachine, EachLeaveStepDoesItsShare) {
         f.SwitchScreen(TGameScreen::gsHelp);
         EXPECT_EQ(std::filesystem::exists("Config.cfg"), c.WritesSettings) << int(c.Screen);
         EXPECT_EQ(f.SpriteEngine.EngineRoot->Children().size(), 0u) << int(c.Screen);
-        if (c.Screen == TGameScreen::gsOptions) EXPECT_FALSE(f.GamegoEdit.Checked);
+        if (c.Screen == TGameScreen::gsOptions) {
+            EXPECT_FALSE(f.GamegoEdit.Checked);
+        }
         if (c.Screen == TGameScreen::gsGameOver) {
             EXPECT_FALSE(f.GameOver);
             EXPECT_FALSE(f.GamegoEdit.Checked || f.GameEnterName.Checked ||

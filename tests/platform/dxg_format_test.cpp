@@ -194,14 +194,28 @@ TEST(DxgFormat, EveryTruncationIsRefused) {
     }
 }
 
-TEST(DxgFormat, MissingFileNamesTheFile) {
-    ColorTable256 table{};
-    try {
-        ReadDxgFile("/nonexistent/Data/GraphicsMenu.dxg", table);
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "/nonexistent/Data/GraphicsMenu.dxg: cannot open picture list "
-                               "(No such file or directory)");
+TEST(DxgFormat, MissingOrUnfitFilesNameTheFile) {
+    TempFolder folder;
+    const std::string empty = folder.File("Empty.dxg");
+    std::ofstream(empty).close();
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/Data/GraphicsMenu.dxg", "/nonexistent/Data/GraphicsMenu.dxg: cannot open "
+                                               "picture list (No such file or directory)"},
+        {folder.Path().string(), folder.Path().string() + ": is a folder, not a picture list"},
+        {empty, empty + ": not a picture list (wrong magic)"},
+    };
+    for (const Case& c : cases) {
+        ColorTable256 table{};
+        try {
+            ReadDxgFile(c.path, table);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/sprite_engine.h"
+#include "tests/platform/test_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -14,30 +16,14 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 
-// A picture whose pixel (x, y) of frame f is pixel(x, y, f).
-PicturePtr MakePicture(int width, int height, int frames,
-                       const std::function<std::uint32_t(int, int, int)>& pixel) {
-    PictureData d;
-    d.Name = "test";
-    d.FrameWidth = width;
-    d.FrameHeight = height;
-    d.FrameTotal = frames;
-    d.TransparentColor = kClear & 0xFFFFFF;
-    for (int f = 0; f < frames; ++f)
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                d.Pixels.push_back(pixel(x, y, f));
-    return std::make_shared<const TPictureItem>(std::move(d));
-}
-
 PicturePtr Solid(int width, int height, std::uint32_t colour) {
-    return MakePicture(width, height, 1, [=](int, int, int) { return colour; });
+    return MakeTestPicture(width, height, 1, [=](int, int, int) { return colour; });
 }
 
 // Frame f is filled with the colour 0xFF0000(f + 1).
 PicturePtr Numbered(int width, int height, int frames) {
-    return MakePicture(width, height, frames,
-                       [](int, int, int f) { return 0xFF000000u | std::uint32_t(f + 1); });
+    return MakeTestPicture(width, height, frames,
+                           [](int, int, int f) { return 0xFF000000u | std::uint32_t(f + 1); });
 }
 
 // A sprite that writes what happens to it into a shared log.
@@ -237,9 +223,21 @@ TEST_F(SpriteEngineTest, CollisionNeedsBothTestHitsAndSeesSpritesMadeDuringTheWa
     EXPECT_EQ(TakeLog(), (Lines{"sub hits plain", "sub hits newborn"}));
 }
 
+TEST_F(SpriteEngineTest, CollisionWalkUsesTheBoundsASpriteClassDefines) {
+    // A background's bounds are its grid (3 cells of 2 x 2), not Width and Height.
+    TBackgroundSprite* rocks = TSprite::Create<TBackgroundSprite>(engine.EngineRoot);
+    rocks->Picture = Solid(2, 2, kRed);
+    rocks->SetGridSize(3, 1);
+    rocks->CanCollide = true;
+    TProbe* sub = AddBox("sub", 5, 1, 1, 1);
+    EXPECT_EQ(sub->CheckCollisions(), 1);
+    sub->X = 6;
+    EXPECT_EQ(sub->CheckCollisions(), 0);
+}
+
 TEST_F(SpriteEngineTest, PixelTestCountsOnlyVisiblePixelsMeetingAtOnePoint) {
     // A 4 x 4 ring: only the border is visible.
-    const PicturePtr ring = MakePicture(4, 4, 1, [](int x, int y, int) {
+    const PicturePtr ring = MakeTestPicture(4, 4, 1, [](int x, int y, int) {
         return (x == 0 || y == 0 || x == 3 || y == 3) ? kRed : kClear;
     });
     TProbe* caret = AddBox("caret", 0, 0, 4, 4);
@@ -384,6 +382,17 @@ TEST_F(SpriteEngineTest, FreeAllFromACollisionHandlerStopsTheWalkSafely) {
     EXPECT_EQ(TakeLog(), (Lines{"sub hits fish", "free mine", "free fish", "free sub"}));
 }
 
+TEST_F(SpriteEngineTest, AnErrorInAMoveEndsThePassAndLeavesTheEngineWorking) {
+    Add("a")->onMove = [](TProbe&) { throw std::runtime_error("Image 'x' not found"); };
+    Add("b")->Kill();
+    EXPECT_THROW(engine.MoveAll(1), std::runtime_error);
+    EXPECT_EQ(TakeLog(), (Lines{"move a"}));
+    engine.FreeDead(); // frees at once: no pass is left running
+    EXPECT_EQ(TakeLog(), (Lines{"free b"}));
+    engine.FreeAll();
+    EXPECT_EQ(TakeLog(), (Lines{"free a"}));
+}
+
 class TNeedsPicture : public TImageSprite {
   public:
     TNeedsPicture(TSprite* parent, const TDXImageList& list) : TImageSprite(parent) {
@@ -414,6 +423,102 @@ TEST_F(SpriteEngineTest, KillAllOfKillsEverySpriteOfAClass) {
     EXPECT_EQ(TakeLog(), (Lines{"free other 1", "free other 2"}));
 }
 
+// Sprites that create, kill, reorder and free at random from inside every pass.
+// Run under AddressSanitizer this catches any sprite used after it was freed.
+class TChaos : public TImageSprite {
+  public:
+    TChaos(TSprite* parent, TSpriteEngine& engine, std::uint32_t& seed)
+        : TImageSprite(parent), engine_(engine), seed_(seed) {
+        X = Next(60);
+        Y = Next(60);
+        Width = 1 + Next(20);
+        Height = 1 + Next(20);
+        Z = Next(4);
+    }
+    void MoveFrame(int moveCount) override {
+        TImageSprite::MoveFrame(moveCount);
+        Act();
+        X += double(Next(5)) - 2;
+        CheckCollisions();
+    }
+    void HandleCollision(TSprite* other, bool&) override {
+        if (Next(4) == 0) other->Kill();
+        Act();
+    }
+
+  private:
+    int Next(int n) {
+        seed_ = seed_ * 134775813u + 1u;
+        return int((std::uint64_t(seed_) * std::uint64_t(n)) >> 32);
+    }
+    void Act() {
+        switch (Next(40)) {
+        case 0:
+        case 1:
+            TSprite::Create<TChaos>(engine_.EngineRoot, engine_, seed_);
+            break;
+        case 2:
+            TSprite::Create<TChaos>(this, engine_, seed_);
+            break;
+        case 3:
+        case 4:
+            Kill();
+            break;
+        case 5:
+            Z = Next(4);
+            break;
+        case 6:
+            engine_.FreeDead();
+            break;
+        case 7:
+            if (Next(10) == 0) engine_.FreeAll();
+            break;
+        default:
+            break;
+        }
+    }
+    TSpriteEngine& engine_;
+    std::uint32_t& seed_;
+};
+
+// Whether every DrawOrder holds exactly its Children, sorted by Z; counts the dead.
+bool TreeIsSound(const TSprite& sprite, std::size_t& dead) {
+    const auto& order = sprite.DrawOrder();
+    if (order.size() != sprite.Children().size()) return false;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (int(order[i - 1]->Z) > int(order[i]->Z)) return false;
+    for (const auto& child : sprite.Children()) {
+        if (std::find(order.begin(), order.end(), child.get()) == order.end()) return false;
+        if (child->Parent() != &sprite) return false;
+        if (child->IsDead()) ++dead;
+        if (!TreeIsSound(*child, dead)) return false;
+    }
+    return true;
+}
+
+TEST_F(SpriteEngineTest, RandomCreationKillingAndFreeingInsidePassesKeepTheTreeSound) {
+    Surface surface(64, 64);
+    engine.SetSurface(&surface);
+    std::uint32_t seed = 12345;
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE(frame);
+        if (engine.EngineRoot->Children().size() < 5)
+            for (int i = 0; i < 10; ++i)
+                TSprite::Create<TChaos>(engine.EngineRoot, engine, seed);
+        engine.MoveAll(1 + frame % 3);
+        engine.DrawAll();
+        std::size_t dead = 0;
+        ASSERT_TRUE(TreeIsSound(*engine.EngineRoot, dead));
+        EXPECT_EQ(dead, engine.DeadCount());
+        engine.FreeDead();
+        dead = 0;
+        ASSERT_TRUE(TreeIsSound(*engine.EngineRoot, dead));
+        EXPECT_EQ(dead, 0u);
+        // Keep the crowd from growing without end.
+        if (engine.EngineRoot->Children().size() > 200) engine.FreeAll();
+    }
+}
+
 // ---- drawing ----
 
 class SpriteDrawingTest : public SpriteEngineTest {
@@ -439,8 +544,8 @@ class SpriteDrawingTest : public SpriteEngineTest {
 TEST_F(SpriteDrawingTest, StretchesTheFrameAndLeavesOutTheTransparentColour) {
     // Red with a transparent top-right pixel, stretched from 2 x 2 to 4 x 4.
     TProbe* s = AddBox("s", 1, 1, 4, 4);
-    s->Picture =
-        MakePicture(2, 2, 1, [](int x, int y, int) { return x == 1 && y == 0 ? kClear : kRed; });
+    s->Picture = MakeTestPicture(
+        2, 2, 1, [](int x, int y, int) { return x == 1 && y == 0 ? kClear : kRed; });
     engine.DrawAll();
     EXPECT_EQ(Picture(surface), "........\n"
                                 ".RR.....\n"
@@ -458,7 +563,7 @@ TEST_F(SpriteDrawingTest, StretchesTheFrameAndLeavesOutTheTransparentColour) {
 
 TEST_F(SpriteDrawingTest, HigherZIsDrawnOnTopAndEdgesAreBlended) {
     TProbe* top = AddBox("top", 0, 0, 3, 1);
-    top->Picture = MakePicture(3, 1, 1, [](int x, int, int) {
+    top->Picture = MakeTestPicture(3, 1, 1, [](int x, int, int) {
         return x == 0 ? kRed : x == 1 ? 0x80FF0000u : kClear;
     });
     top->Z = 2;
@@ -502,7 +607,7 @@ TEST_F(SpriteDrawingTest, TiledBackgroundCoversTheSurfaceShiftedByX) {
     // A 3 x 1 frame "RB." tiled over the 8 x 6 surface.
     TBackgroundSprite* back = TSprite::Create<TBackgroundSprite>(engine.EngineRoot);
     EXPECT_FALSE(back->CanCollide);
-    back->Picture = MakePicture(3, 1, 1, [](int x, int, int) {
+    back->Picture = MakeTestPicture(3, 1, 1, [](int x, int, int) {
         return x == 0 ? kRed : x == 1 ? kBlue : kClear;
     });
     back->SetGridSize(1, 1);
@@ -525,6 +630,19 @@ TEST_F(SpriteDrawingTest, TiledBackgroundCoversTheSurfaceShiftedByX) {
         EXPECT_EQ(all.substr(0, 8), c.row);
         EXPECT_EQ(all.substr(45, 8), c.row); // the last row too
     }
+    // Untiled, only the grid's cells are drawn, from (X, Y).
+    back->Tiled = false;
+    back->SetGridSize(2, 1);
+    back->X = 1;
+    back->Y = 2;
+    surface.Fill(clBlack);
+    engine.DrawAll();
+    EXPECT_EQ(Picture(surface), "........\n"
+                                "........\n"
+                                ".RB.RB..\n"
+                                "........\n"
+                                "........\n"
+                                "........\n");
 }
 
 TEST_F(SpriteDrawingTest, OnlySpritesOverlappingTheSurfaceAreDrawnAndClippedAtItsEdge) {
@@ -554,10 +672,14 @@ TEST_F(SpriteDrawingTest, OnlySpritesOverlappingTheSurfaceAreDrawnAndClippedAtIt
     hidden->Picture = Solid(4, 4, kBlue);
     hidden->Width = hidden->Height = 4;
     hidden->Visible = false;
+    TCounting* underHidden = TSprite::Create<TCounting>(hidden); // skipped with its parent
+    underHidden->Picture = Solid(4, 4, kBlue);
+    underHidden->Width = underHidden->Height = 4;
     engine.DrawAll();
     EXPECT_EQ(edge->draws, 1);
     EXPECT_EQ(beyond->draws, 0);
     EXPECT_EQ(hidden->draws, 0);
+    EXPECT_EQ(underHidden->draws, 0);
     for (int x = 786; x < 794; ++x) {
         EXPECT_EQ(window.At(x, 0), x >= 790 ? kRed : kBlack) << x;
         EXPECT_EQ(window.At(x, 1), kBlack) << x;

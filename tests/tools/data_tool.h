@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -64,19 +66,36 @@ inline std::filesystem::path AssetsWith(const std::filesystem::path& root,
     return assets;
 }
 
-// Runs the tool on the real sources with `relative` holding `text` instead, and
-// checks that it stops with `message` and leaves `output` (under the run folder)
-// unwritten.
-inline void ExpectToolRefuses(const std::filesystem::path& relative, const std::string& text,
-                              const std::string& message, const std::filesystem::path& output) {
-    const auto root = sound_fixtures::FreshTempFolder("halvorne_badsource_");
-    const auto out = root / "run";
-    std::filesystem::create_directories(out);
-    const ToolRun run = RunDataTool(AssetsWith(root, relative, text), out);
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Errors.find(message), std::string::npos) << run.Errors;
-    EXPECT_FALSE(std::filesystem::exists(out / output));
-    std::filesystem::remove_all(root);
+struct BrokenSource {
+    std::string Text;    // what the source file holds instead
+    std::string Message; // what the tool must say
+};
+
+// Runs the tool on the real sources once for each broken text of the file
+// `relative`, and checks that each run stops with its message and leaves `output`
+// (under the run folder) unwritten. The runs go side by side, since each makes
+// every picture before it reaches the sounds and the music.
+inline void ExpectToolRefusesEach(const std::filesystem::path& relative,
+                                  const std::vector<BrokenSource>& cases,
+                                  const std::filesystem::path& output) {
+    std::vector<std::filesystem::path> roots;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        roots.push_back(
+            sound_fixtures::FreshTempFolder("halvorne_badsource_" + std::to_string(i) + "_"));
+    std::vector<std::future<ToolRun>> runs;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        runs.push_back(std::async(std::launch::async, [&, i] {
+            std::filesystem::create_directories(roots[i] / "run");
+            return RunDataTool(AssetsWith(roots[i], relative, cases[i].Text), roots[i] / "run");
+        }));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].Text);
+        const ToolRun run = runs[i].get();
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Errors.find(cases[i].Message), std::string::npos) << run.Errors;
+        EXPECT_FALSE(std::filesystem::exists(roots[i] / "run" / output));
+        std::filesystem::remove_all(roots[i]);
+    }
 }
 
 } // namespace data_tool

@@ -30,6 +30,11 @@ TEST(GeneratedMusic, EachTrackPlaysEveryOrderInTurnForThirtySecondsOrMoreThenWra
         EXPECT_LE(r.SecondsToWrap, 90.0);
         EXPECT_GT(r.Rms, 0.03) << "nearly silent";
         EXPECT_EQ(r.ClippedSamples, 0);
+        // The game reloads the track once it has wrapped, cutting off what sounds
+        // and starting the song over: both ends must be quiet, or the reload clicks
+        // or stutters.
+        EXPECT_LT(r.StartPeak, 0.02);
+        EXPECT_LT(r.EndPeak, 0.1);
     }
     std::filesystem::remove_all(run);
 }
@@ -64,11 +69,7 @@ TEST(GeneratedMusic, GamePlayerReportsOrderZeroAgainOnlyAfterTheSongHasPlayed) {
 TEST(GeneratedMusic, BadScoreStopsTheToolWithTheFileAndLine) {
     const std::string head = "speed 6\nbpm 120\nchannels 4\n"
                              "instrument hum\n  harmonics 1 0.5\n"; // lines 1 to 5
-    struct Case {
-        std::string Score;
-        const char* Message;
-    };
-    const Case cases[] = {
+    const std::vector<data_tool::BrokenSource> cases = {
         {head + "pattern a 16\n  1 hum C4/8 D4/8 E4/4\norder a\n",
          "2.txt:7: the notes run past the pattern's 16 rows"},
         {head + "pattern a 16\n  1 hum C4/8 H4/8\norder a\n",
@@ -79,18 +80,19 @@ TEST(GeneratedMusic, BadScoreStopsTheToolWithTheFileAndLine) {
         {head + "pattern a 16\n  1-2 hum C4+E4+G4/16\norder a\n",
          "2.txt:7: a chord of 3 notes on 2 channel(s)"},
         {head + "pattern a 16\n  1 hum (C4/4 D4/4\norder a\n", "2.txt:7: a '(' without its ')'"},
+        {head + "pattern a 16\n  1 hum ((((C4)*256)*256)*256)*256\norder a\n",
+         "2.txt:7: the notes run past the pattern's 16 rows"},
         {head + "pattern a 16\n  5 hum C4/16\norder a\n", "2.txt:7: '5' is outside 1 to 4"},
         {head + "pattern a 16\n  1 hum C4/16\norder a b\n", "2.txt:8: no pattern named 'b'"},
         {head + "pattern a 16\n  1 hum C4/16\n", "2.txt: no 'order' given"},
         {head + "  envelope 0:0 10:64\n  sustain 3\npattern a 16\norder a\n",
          "2.txt:4: instrument 'hum' sustains past its envelope"},
+        {"instrument hum\n  harmonics 0 0\npattern a 16\norder a\n",
+         "2.txt:1: instrument 'hum' is silent"},
         {"instrument hum\n  length 0.2\npattern a 16\norder a\n",
          "2.txt:1: instrument 'hum' needs either 'harmonics'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Score);
-        data_tool::ExpectToolRefuses("music/2.txt", c.Score, c.Message, "Music/2.xm");
-    }
+    data_tool::ExpectToolRefusesEach("music/2.txt", cases, "Music/2.xm");
 }
 
 } // namespace

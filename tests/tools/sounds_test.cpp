@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int SoundRate = 44100;
+
 double Peak(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
     int peak = 0;
     for (std::size_t i = from; i < to && i < s.size(); ++i)
@@ -44,6 +46,7 @@ TEST(GeneratedSounds, ListHoldsEverySoundTheGamePlaysAsAnAudibleCleanWave) {
         names.insert(item.Name);
         const DecodedWave wave = DecodeWav(item.Wav, item.Name);
         EXPECT_EQ(wave.Channels, 1);
+        EXPECT_EQ(wave.SampleRate, SoundRate);
         const auto& s = wave.Samples;
         ASSERT_GT(s.size(), static_cast<std::size_t>(wave.SampleRate / 50)); // over 20 ms
         EXPECT_GT(Peak(s, 0, s.size()), 0.2) << "too quiet to hear";
@@ -56,28 +59,30 @@ TEST(GeneratedSounds, ListHoldsEverySoundTheGamePlaysAsAnAudibleCleanWave) {
 }
 
 // The engine sounds are asked for every tick while the submarine moves, and each
-// request starts them again on their one voice: what is heard is their first tick
-// over and over, which must be a steady hum, not silence and not a pile-up.
+// request starts them again on their one voice. The mixer hands out sound 1024
+// frames at a time, so what is heard is their first 1024 frames over and over:
+// that must be a steady hum, not silence, and the join must make no click.
 TEST(GeneratedSounds, EngineSoundsHaveOneVoiceAndHumWhenRestartedEveryTick) {
+    constexpr std::size_t MixerTurn = 1024;
     for (const WaveData& item : GeneratedSounds()) {
         if (item.Name != "back1" && item.Name != "forward1") continue;
         SCOPED_TRACE(item.Name);
         EXPECT_EQ(item.MaxPlayingCount, 1);
         EXPECT_FALSE(item.Looped) << "a looped engine would hum on after the submarine stops";
-        const DecodedWave wave = DecodeWav(item.Wav, item.Name);
-        const auto tick = static_cast<std::size_t>(wave.SampleRate / 100); // 10 ms
-        EXPECT_GT(Rms(wave.Samples, 0, tick), 0.05) << "its first tick is nearly silent";
+        const auto& s = DecodeWav(item.Wav, item.Name).Samples;
+        ASSERT_GT(s.size(), MixerTurn);
+        EXPECT_GT(Rms(s, 0, MixerTurn), 0.05) << "its first turn is nearly silent";
+        int steepest = 0;
+        for (std::size_t i = 1; i < MixerTurn; ++i)
+            steepest = std::max(steepest, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(std::abs(s[0] - s[MixerTurn - 1]), steepest) << "the restart clicks";
         // Left alone it dies away within half a second.
-        EXPECT_LT(wave.Samples.size(), static_cast<std::size_t>(wave.SampleRate / 2));
+        EXPECT_LT(s.size(), static_cast<std::size_t>(SoundRate / 2));
     }
 }
 
 TEST(GeneratedSounds, BadDescriptionStopsTheToolWithTheFileAndLine) {
-    struct Case {
-        const char* Text;
-        const char* Message;
-    };
-    const Case cases[] = {
+    const std::vector<data_tool::BrokenSource> cases = {
         {"length 0.3\nlayer\n  wave sqare\n  pitch 440\n  amp 0:0 0.2:0\n",
          "boom.txt:3: unknown wave 'sqare'"},
         {"length 0.3\nlayer\n  wave sine\n  pitch 440\n  amp 0:0 0.2:1 0.1:0\n",
@@ -90,10 +95,7 @@ TEST(GeneratedSounds, BadDescriptionStopsTheToolWithTheFileAndLine) {
         {"length 0.3\nlayer\n  wave sine\n  pitch 440\n  amp 0:0 0.2:0\n", "is silent"},
         {"layer\n  wave noise\n  amp 0:0 0.2:1\n", "boom.txt: no 'length' given"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        data_tool::ExpectToolRefuses("sounds/boom.txt", c.Text, c.Message, "Data/Sound.dxw");
-    }
+    data_tool::ExpectToolRefusesEach("sounds/boom.txt", cases, "Data/Sound.dxw");
 }
 
 TEST(GeneratedSounds, NoGeneratedSoundOrMusicIsKeptInTheSourceTree) {
@@ -102,7 +104,9 @@ TEST(GeneratedSounds, NoGeneratedSoundOrMusicIsKeptInTheSourceTree) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
          ++it) {
         const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name.starts_with("build") || name == ".git")) {
+        // Build folders hold the generated data; tests/ holds small fixtures of its own.
+        if (it->is_directory() &&
+            (name.starts_with("build") || name == ".git" || it->path() == root / "tests")) {
             it.disable_recursion_pending();
             continue;
         }
