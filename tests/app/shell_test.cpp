@@ -17,6 +17,12 @@ using shell_test::Shell;
 
 namespace {
 
+// A sprite of no screen, which the next leave step must free.
+class LeftBehind : public TImageSprite {
+  public:
+    explicit LeftBehind(TSprite* parent) : TImageSprite(parent) {}
+};
+
 // Counts the move counts it is given.
 class MoveProbe : public TSprite {
 public:
@@ -247,6 +253,8 @@ TEST(ScreenMachine, EachLeaveStepDoesItsShare) {
         TGameScreen Screen;
         bool WritesSettings;
     };
+    f.SwitchScreen(TGameScreen::gsHelp);
+    const std::size_t helpSprites = f.SpriteEngine.EngineRoot->Children().size();
     for (Case c : {Case{TGameScreen::gsHelp, false}, Case{TGameScreen::gsOptions, true},
                    Case{TGameScreen::gsHighScore, true}, Case{TGameScreen::gsGameOver, true},
                    Case{TGameScreen::gsMainMenu, false}}) {
@@ -255,11 +263,13 @@ TEST(ScreenMachine, EachLeaveStepDoesItsShare) {
         f.GameEnterName.Checked = true;
         f.GameSendResult.Checked = true;
         f.GameOver = true;
-        TSprite::Create<TImageSprite>(f.SpriteEngine.EngineRoot);
+        TSprite::Create<LeftBehind>(f.SpriteEngine.EngineRoot);
         std::filesystem::remove("Config.cfg");
         f.SwitchScreen(TGameScreen::gsHelp);
         EXPECT_EQ(std::filesystem::exists("Config.cfg"), c.WritesSettings) << int(c.Screen);
-        EXPECT_EQ(f.SpriteEngine.EngineRoot->Children().size(), 0u) << int(c.Screen);
+        // Only the help screen's own sprites remain.
+        EXPECT_TRUE(shell.SpritesOf<LeftBehind>().empty()) << int(c.Screen);
+        EXPECT_EQ(f.SpriteEngine.EngineRoot->Children().size(), helpSprites) << int(c.Screen);
         if (c.Screen == TGameScreen::gsOptions) {
             EXPECT_FALSE(f.GamegoEdit.Checked);
         }

@@ -1,0 +1,52 @@
+// The system pointer moved on the X server, as the help, options and
+// high-score screens park it over their panel.
+
+#include "platform/application.h"
+#include "platform/backend/sdl_platform.h"
+#include "platform/clock.h"
+#include "platform/rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+TEST(RealPointer, AnAbsoluteMoveScaledToTheDesktopLandsOnThatScreenPoint) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    SteadyClock clock;
+    RecordingMessageBox box;
+    std::unique_ptr<IVideoDevice> video = CreateSdlVideoDevice();
+    TApplication app(*video, clock, box);
+    std::optional<PlatformEvent> lastMove;
+    app.OnEvent = [&](const PlatformEvent& e) {
+        if (e.Kind == EventKind::MouseMove) lastMove = e;
+    };
+    video->SetCaption("Pointer test"); // not the name the other window tests look for
+    video->ShowWindow();
+    video->CreateDisplay(false);
+    const auto pump = [&](int ms) {
+        const std::uint64_t end = clock.NowMs() + std::uint64_t(ms);
+        while (clock.NowMs() < end)
+            app.ProcessIteration(int(end - clock.NowMs()));
+    };
+    pump(300);
+
+    const DesktopSize desktop = video->GetDesktopSize();
+    ASSERT_GT(desktop.Width, 0);
+    ASSERT_GT(desktop.Height, 0);
+    // The point 100, 120 into the window, scaled to 0..65535 as ParkPointer does.
+    const WindowPlacement at = video->GetPlacement();
+    const int screenX = at.Left + 100, screenY = at.Top + 120;
+    ASSERT_LT(screenX, desktop.Width);
+    ASSERT_LT(screenY, desktop.Height);
+    video->MovePointerAbsolute(int(RoundHalfEven(65535.0 / desktop.Width * screenX)),
+                               int(RoundHalfEven(65535.0 / desktop.Height * screenY)));
+    pump(300);
+    ASSERT_TRUE(lastMove.has_value()) << "the pointer's move arrives as an event";
+    // On Xvfb no window frame lies between the outer corner and the client area;
+    // the scaling to 0..65535 and back is exact to within a pixel.
+    EXPECT_NEAR(lastMove->X, 100, 1);
+    EXPECT_NEAR(lastMove->Y, 120, 1);
+    video->DestroyDisplay();
+}
