@@ -76,8 +76,8 @@ struct Rect {
 };
 
 // The share of a picture's opaque pixels, drawn at (x, y), that the shot shows
-// in the picture's own colour; pixels under `covered` and off the shot are left
-// out.
+// in the picture's own colour, near enough; pixels under `covered` and off the
+// shot are left out.
 double Shown(const Surface& shot, const PictureData& picture, int x, int y,
              const std::vector<Rect>& covered = {}) {
     int opaque = 0, same = 0;
@@ -91,7 +91,11 @@ double Shown(const Surface& shot, const PictureData& picture, int x, int y,
                 hidden = hidden || r.Contains(sx, sy);
             if (hidden) continue;
             ++opaque;
-            same += (shot.At(sx, sy) & 0xFFFFFF) == (p & 0xFFFFFF);
+            const std::uint32_t got = shot.At(sx, sy);
+            int difference = 0;
+            for (int shift : {0, 8, 16})
+                difference += std::abs(int((got >> shift) & 255) - int((p >> shift) & 255));
+            same += difference <= 12; // a server of another depth rounds colours
         }
     }
     return opaque ? double(same) / opaque : 0.0;
