@@ -12,7 +12,16 @@ void TMainForm::DXTimerTimer(int lagCount) {
 
     // The caret blinks 14 ticks on and 16 off. A new one is made on every tick of
     // the shown half; they lie on top of each other and show as one.
-    if (GamegoEdit.Checked && CaretBlink > 15) TSprite::Create<Palka>(SpriteEngine.EngineRoot);
+    if (GamegoEdit.Checked && CaretBlink > 15 && !CaretPictureMissing) {
+        // A list without the caret's picture would raise on every tick of the
+        // shown half: it is reported once, and typing goes on without a caret.
+        try {
+            TSprite::Create<Palka>(SpriteEngine.EngineRoot);
+        } catch (const std::exception&) {
+            CaretPictureMissing = true;
+            throw;
+        }
+    }
     if (CaretBlink <= 15) {
         if (CaretBlink == 0) CaretBlink = 30;
         SpriteEngine.KillAllOf<Palka>();

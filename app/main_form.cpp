@@ -126,6 +126,7 @@ void TMainForm::Show() {
 
 void TMainForm::LoadPictureList(const std::string& gamePath) {
     ImageList.LoadPictures(LocalPath(gamePath));
+    CaretPictureMissing = false;
     ImageList.BuildColorTable();
     DXDraw.DisplayColorTable = ImageList.ColorTable;
     DXDraw.DefaultColorTable = ImageList.ColorTable;

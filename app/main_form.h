@@ -77,6 +77,8 @@ class TMainForm : public TDXForm {
     std::uint8_t KeyRepeatDelay = 0;
     std::uint8_t CaretBlink = 0;
     std::int32_t CountryTextWidth = 0;
+    // The loaded picture list has no caret picture: no more carets are tried.
+    bool CaretPictureMissing = false;
     int HelpPage = 0;
     int MouseX = 0;
     int MouseY = 0;

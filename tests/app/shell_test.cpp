@@ -323,3 +323,19 @@ TEST(DisplayMode, GoWebHandsTheAddressToTheBrowserAsItIs) {
     EXPECT_EQ(shell.Video.OpenedUrls,
               std::vector<std::string>{"http://example.invalid/cgi/version.pl?prg=Halvorne&show&type=0"});
 }
+
+TEST(FrameDriver, AMissingCaretPictureIsReportedOnceAndTheTicksGoOn) {
+    Shell shell;
+    std::vector<shell_test::FixturePicture> pictures;
+    for (const auto& p : shell_test::MenuPictures())
+        if (std::string(p.Name) != "palka") pictures.push_back(p);
+    shell_test::WritePictureList("Data/GraphicsMenu.dxg", pictures);
+    ASSERT_TRUE(shell.Start());
+    shell.F().GamegoEdit.Checked = true;
+    shell.F().CaretBlink = 30;
+    shell.Ticks(2);
+    const int presents = shell.Video.Presents;
+    shell.Ticks(60);
+    EXPECT_EQ(shell.Box.Errors, std::vector<std::string>{"Image 'palka' not found"});
+    EXPECT_GE(shell.Video.Presents, presents + 59);
+}

@@ -6,6 +6,7 @@
 #include "platform/form.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,7 @@
 namespace {
 
 // What the X server says of the window titled `name`: "W H X Y", or "" when none.
-std::string WindowGeometry(const std::string& name) {
+std::string WindowGeometryNow(const std::string& name) {
     std::string cmd = "xwininfo -name '" + name + "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return "";
@@ -31,6 +32,16 @@ std::string WindowGeometry(const std::string& name) {
     if (w < 0) return "";
     return std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(x) + " " +
            std::to_string(y);
+}
+
+// The same, waiting a while for a window that a busy server has not mapped yet.
+std::string WindowGeometry(const std::string& name) {
+    std::string geometry;
+    for (int attempt = 0; attempt < 50 && geometry.empty(); ++attempt) {
+        geometry = WindowGeometryNow(name);
+        if (geometry.empty()) usleep(100 * 1000);
+    }
+    return geometry;
 }
 
 class RealWindow : public ::testing::Test {
