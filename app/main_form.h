@@ -176,6 +176,9 @@ class TMainForm : public TDXForm {
     void GameFrame();
     void Timer_LevelTimer();
     void Timer_NitroTimer();
+    // Launches one torpedo from the submarine: the fire key's one call into the
+    // world, whose torpedo sprite sets TorpedoInFlight (world/fire_torpedo.cpp).
+    void FireTorpedo();
 
     IMessageBox& MessageBox() { return Application.MessageBox(); }
     // Blocks the thread for a short pause.

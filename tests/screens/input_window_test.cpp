@@ -1,0 +1,261 @@
+// The whole game in a real window on the X server, driven from outside as a
+// player would drive it: keys and the pointer through xdotool, a close request
+// as the window manager sends it, and screenshots read back from the server.
+
+#include "platform/backend/sdl_platform.h"
+#include "platform/dxg_format.h"
+#include "platform/surface.h"
+#include "tests/support/png_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What a shell command prints, without its last line break.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+// Asks the window to close as a window manager does: WM_DELETE_WINDOW.
+bool SendCloseRequest(unsigned long window) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+struct Rect {
+    int X, Y, W, H;
+    bool Contains(int x, int y) const { return x >= X && x < X + W && y >= Y && y < Y + H; }
+};
+
+// The share of a picture's opaque pixels, drawn at (x, y), that the shot shows
+// in the picture's own colour, near enough; pixels under `covered` and off the
+// shot are left out.
+double Shown(const Surface& shot, const PictureData& picture, int x, int y,
+             const std::vector<Rect>& covered = {}) {
+    int opaque = 0, same = 0;
+    for (int py = 0; py < picture.FrameHeight; ++py) {
+        for (int px = 0; px < picture.FrameWidth; ++px) {
+            const std::uint32_t p = picture.Pixels[std::size_t(py * picture.FrameWidth + px)];
+            const int sx = x + px, sy = y + py;
+            if ((p >> 24) != 255 || sx >= shot.Width || sy >= shot.Height) continue;
+            bool hidden = false;
+            for (const Rect& r : covered)
+                hidden = hidden || r.Contains(sx, sy);
+            if (hidden) continue;
+            ++opaque;
+            const std::uint32_t got = shot.At(sx, sy);
+            int difference = 0;
+            for (int shift : {0, 8, 16})
+                difference += std::abs(int((got >> shift) & 255) - int((p >> shift) & 255));
+            same += difference <= 12; // a server of another depth rounds colours
+        }
+    }
+    return opaque ? double(same) / opaque : 0.0;
+}
+
+class RealGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (Output("command -v xdotool").empty()) GTEST_SKIP() << "no xdotool";
+        Folder = fs::temp_directory_path() /
+                 ("halvorne_input_window_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        const std::string generate = std::string(HALVORNE_BINARY_DIR) +
+                                     "/tools/halvorne-data --assets '" HALVORNE_SOURCE_DIR
+                                     "/assets' --out '" +
+                                     Folder.string() + "' >/dev/null";
+        ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
+        ColorTable256 colours;
+        for (PictureData& p : ReadDxgFile((Folder / "Data/GraphicsMenu.dxg").string(), colours))
+            Pictures.push_back(std::move(p));
+
+        Game = ::fork();
+        ASSERT_GE(Game, 0);
+        if (Game == 0) {
+            if (::chdir(Folder.c_str()) != 0) ::_exit(126);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+            const std::string program = std::string(HALVORNE_BINARY_DIR) + "/app/halvorne";
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Window = Output("xdotool search --onlyvisible --name '^Halvorne$' 2>/dev/null");
+                return !Window.empty() && Window.find('\n') == std::string::npos;
+            },
+            20s))
+            << "the window did not open";
+        ReadPlace();
+        // Keys go to the focused window; the pointer starts away from every button.
+        Xdo("windowfocus " + Window);
+        Xdo("mousemove --window " + Window + " 100 100");
+        ASSERT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 10s))
+            << "the main menu did not come";
+    }
+
+    void TearDown() override {
+        if (Game > 0 && !Ended) {
+            ::kill(Game, SIGKILL);
+            ::waitpid(Game, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!Folder.empty()) fs::remove_all(Folder, ignored);
+    }
+
+    void Xdo(const std::string& arguments) {
+        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+    }
+    void ReadPlace() {
+        const std::string info = Output("xwininfo -id " + Window);
+        std::istringstream lines(info);
+        for (std::string line; std::getline(lines, line);) {
+            std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &Left);
+            std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &Top);
+        }
+    }
+    Surface Shot() {
+        Surface shot;
+        EXPECT_TRUE(CaptureScreenForTest(Left, Top, 794, 600, shot));
+        return shot;
+    }
+    const PictureData& Picture(const std::string& name) {
+        for (const PictureData& p : Pictures)
+            if (p.Name == name) return p;
+        ADD_FAILURE() << "no picture " << name;
+        return Pictures.front();
+    }
+    double Shows(const std::string& name, int x, int y, const std::vector<Rect>& covered = {}) {
+        return Shown(Shot(), Picture(name), x, y, covered);
+    }
+    // The exit dialog's frame, centred on 800 x 600 and 5 pixels up; its
+    // question and the answers' highlights lie over it.
+    double ExitDialogShown() {
+        const PictureData& frame = Picture("Exit_Main");
+        const PictureData& word = Picture("Exit_Main_Word");
+        const std::vector<Rect> over = {{235, 220, word.FrameWidth, word.FrameHeight},
+                                        {240, 340, 147, 57},
+                                        {414, 340, 147, 57}};
+        return Shows("Exit_Main", (800 - frame.FrameWidth) / 2,
+                     int((600 - frame.FrameHeight) / 2.0 - 5), over);
+    }
+    void Click(int x, int y) {
+        Xdo("mousemove --window " + Window + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(150ms);
+        Xdo("click 1");
+    }
+    // The game's exit status, or -1 while it runs on.
+    int WaitForEnd(std::chrono::milliseconds limit) {
+        int status = 0;
+        const bool ended =
+            WaitFor([&] { return ::waitpid(Game, &status, WNOHANG) == Game; }, limit);
+        if (!ended) return -1;
+        Ended = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void Keep(const std::string& name) {
+        test_support::WritePng(std::string(HALVORNE_BINARY_DIR) + "/" + name + ".png", Shot());
+    }
+    std::string Config() {
+        std::ifstream in(Folder / "Config.cfg", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path Folder;
+    std::vector<PictureData> Pictures;
+    pid_t Game = -1;
+    bool Ended = false;
+    std::string Window;
+    int Left = 0, Top = 0;
+};
+
+} // namespace
+
+TEST_F(RealGame, EscOpensTheExitDialogAndYesEndsTheProgramWithStatusZero) {
+    const std::string settings = Config();
+    ASSERT_FALSE(settings.empty()) << "start-up writes the settings once";
+    EXPECT_LT(ExitDialogShown(), 0.2);
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor([&] { return ExitDialogShown() > 0.9; }, 5s));
+    Keep("input_window_exit_dialog");
+    EXPECT_EQ(Output("xdotool getwindowname " + Window), "Halvorne [Pause]");
+
+    Click(300, 360);
+    EXPECT_EQ(WaitForEnd(10s), 0);
+    EXPECT_EQ(Config(), settings) << "quitting writes nothing";
+}
+
+TEST_F(RealGame, ACloseRequestOpensTheExitDialogInsteadOfEndingTheProgram) {
+    ASSERT_TRUE(SendCloseRequest(std::stoul(Window)));
+    ASSERT_TRUE(WaitFor([&] { return ExitDialogShown() > 0.9; }, 5s));
+    EXPECT_EQ(WaitForEnd(500ms), -1) << "the program goes on";
+    ASSERT_TRUE(SendCloseRequest(std::stoul(Window)));
+    EXPECT_EQ(WaitForEnd(500ms), -1);
+
+    Click(500, 360); // No: back to the main menu, without the dialog
+    ASSERT_TRUE(WaitFor([&] { return ExitDialogShown() < 0.2; }, 5s));
+    EXPECT_GT(Shows("Start Game_n", 514, 118), 0.9);
+    EXPECT_EQ(WaitForEnd(200ms), -1);
+}
+
+TEST_F(RealGame, AClickOnTheColumnsOptionsShowsTheOptionsPanel) {
+    EXPECT_LT(Shows("menuPodmenu", 17, 117), 0.3);
+    Xdo("mousemove --window " + Window + " 600 210");
+    ASSERT_TRUE(WaitFor([&] { return Shows("Options_d", 514, 188) > 0.9; }, 5s))
+        << "the entry is highlighted under the pointer";
+    Xdo("click 1");
+    ASSERT_TRUE(WaitFor([&] { return Shows("menuPodmenu", 17, 117) > 0.6; }, 5s));
+    Keep("input_window_options");
+    EXPECT_GT(Shows("Options_Back_n", 187, 523), 0.9);
+    EXPECT_EQ(WaitForEnd(100ms), -1);
+}
