@@ -19,7 +19,8 @@ static void BM_Draw40CachedTexts(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 40; ++i) {
             canvas.Font.Color = i % 2 ? clWhite : clTeal;
-            canvas.DrawTextAt(20 + (i % 4) * 190, 20 + (i / 4) * 55, "Score " + std::to_string(i * 100));
+            canvas.DrawTextAt(20 + (i % 4) * 190, 20 + (i / 4) * 55,
+                              "Score " + std::to_string(i * 100));
         }
         benchmark::DoNotOptimize(surface.Pixels.data());
     }

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
         } else if (i + 1 < argc && arg == "--contact-sheet") {
             contactSheet = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: %s --assets DIR --out RUNDIR [--contact-sheet FILE.png]\n",
+            std::fprintf(stderr, "usage: %s --assets DIR --out RUNDIR [--contact-sheet FILE.png]\n",
                          argv[0]);
             return 2;
         }

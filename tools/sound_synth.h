@@ -19,9 +19,9 @@ using Curve = std::vector<Breakpoint>;
 
 struct SynthLayer {
     Waveform Wave = Waveform::Sine;
-    double Duty = 0.5;        // square only: the high part of a cycle
-    Curve Pitch; // Hz; noise: the rate of its random steps, none = white
-    Curve Amp;                // the layer sounds until its last point
+    double Duty = 0.5; // square only: the high part of a cycle
+    Curve Pitch;       // Hz; noise: the rate of its random steps, none = white
+    Curve Amp;         // the layer sounds until its last point
     FilterKind Filter = FilterKind::None;
     Curve Cutoff;            // Hz
     double Resonance = 0;    // 0 (none) to 0.95 (ringing)

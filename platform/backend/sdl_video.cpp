@@ -183,9 +183,10 @@ class SdlVideoDevice final : public IVideoDevice {
         // next to nothing.
         const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
         const Uint64 now = SDL_GetTicks64();
-        if (ForcedPresents > 0) --ForcedPresents;
+        if (ForcedPresents > 0)
+            --ForcedPresents;
         else if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
-            LastFrame.size() == surface.Pixels.size() &&
+                 LastFrame.size() == surface.Pixels.size() &&
                  std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
             return;
         LastFrame = surface.Pixels;

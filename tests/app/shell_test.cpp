@@ -4,9 +4,9 @@
 #include "tests/app/shell_fixture.h"
 
 #include "app/program.h"
+#include "scores/codec.h"
 #include "screens/menu_sprites.h"
 #include "screens/palka.h"
-#include "scores/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class LeftBehind : public TImageSprite {
 
 // Counts the move counts it is given.
 class MoveProbe : public TSprite {
-public:
+  public:
     explicit MoveProbe(TSprite* parent, std::vector<int>* log) : TSprite(parent), Log(log) {}
     void MoveFrame(int moveCount) override { Log->push_back(moveCount); }
     std::vector<int>* Log;
@@ -320,8 +320,9 @@ TEST(DisplayMode, GoWebHandsTheAddressToTheBrowserAsItIs) {
     Shell shell;
     ASSERT_TRUE(shell.Start());
     shell.F().GoWeb("http://example.invalid/cgi/version.pl?prg=Halvorne&show&type=0");
-    EXPECT_EQ(shell.Video.OpenedUrls,
-              std::vector<std::string>{"http://example.invalid/cgi/version.pl?prg=Halvorne&show&type=0"});
+    EXPECT_EQ(
+        shell.Video.OpenedUrls,
+        std::vector<std::string>{"http://example.invalid/cgi/version.pl?prg=Halvorne&show&type=0"});
 }
 
 TEST(FrameDriver, AMissingCaretPictureIsReportedOnceAndTheTicksGoOn) {

@@ -6,7 +6,8 @@
 
 TEST(Canvas, FontSizesInPointsBecomePixelHeightsAt96Dpi) {
     const std::pair<int, int> cases[] = {{8, 11}, {10, 13}, {12, 16}, {14, 19}, {20, 27}, {36, 48}};
-    for (auto [points, pixels] : cases) EXPECT_EQ(PixelHeightOfPoints(points), pixels) << points;
+    for (auto [points, pixels] : cases)
+        EXPECT_EQ(PixelHeightOfPoints(points), pixels) << points;
 }
 
 TEST(Canvas, PutsTheTopOfTheCellAtYInTheFontColourAndClips) {

@@ -47,8 +47,8 @@ TEST(Rounding, HalvesGoToEvenAndTruncationCutsTowardZero) {
         int truncated;
     };
     const Case cases[] = {
-        {0.5, 0, 0},     {1.5, 2, 1},     {2.5, 2, 2},   {-0.5, 0, 0}, {-1.5, -2, -1},
-        {-2.5, -2, -2},  {2.4999, 2, 2},  {-2.6, -3, -2}, {7.0, 7, 7},  {-0.9, -1, 0},
+        {0.5, 0, 0},    {1.5, 2, 1},    {2.5, 2, 2},    {-0.5, 0, 0}, {-1.5, -2, -1},
+        {-2.5, -2, -2}, {2.4999, 2, 2}, {-2.6, -3, -2}, {7.0, 7, 7},  {-0.9, -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;

@@ -19,6 +19,7 @@ inline PicturePtr MakeTestPicture(int width, int height, int frames,
     d.Pixels.reserve(std::size_t(width) * std::size_t(height) * std::size_t(frames));
     for (int f = 0; f < frames; ++f)
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) d.Pixels.push_back(pixel(x, y, f));
+            for (int x = 0; x < width; ++x)
+                d.Pixels.push_back(pixel(x, y, f));
     return std::make_shared<const TPictureItem>(std::move(d));
 }

@@ -21,7 +21,8 @@ struct Loop {
     }
     // Runs the loop until the virtual clock has reached `until`.
     void RunUntil(std::uint64_t until) {
-        while (Clock.Now < until) App.ProcessIteration(int(until - Clock.Now));
+        while (Clock.Now < until)
+            App.ProcessIteration(int(until - Clock.Now));
     }
 };
 

@@ -45,7 +45,7 @@ std::string WindowGeometry(const std::string& name) {
 }
 
 class RealWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         Video = CreateSdlVideoDevice();
@@ -64,13 +64,15 @@ protected:
     // Lets the loop run for a while on the real clock.
     void Pump(int ms) {
         std::uint64_t end = Clock.NowMs() + std::uint64_t(ms);
-        while (Clock.NowMs() < end) App->ProcessIteration(int(end - Clock.NowMs()));
+        while (Clock.NowMs() < end)
+            App->ProcessIteration(int(end - Clock.NowMs()));
     }
     void DrawTestFrame() {
         Surface& s = Draw->GetSurface();
         s.Fill(clNavy);
         for (int y = 100; y < 200; ++y)
-            for (int x = 200; x < 300; ++x) s.Row(y)[x] = OpaquePixel(RGB(255, 128, 0));
+            for (int x = 200; x < 300; ++x)
+                s.Row(y)[x] = OpaquePixel(RGB(255, 128, 0));
         TCanvas& c = Draw->SurfaceCanvas();
         c.Font.Size = 20;
         c.Font.Color = clWhite;
@@ -111,7 +113,8 @@ TEST_F(RealWindow, APresentedFrameReachesTheScreen) {
     // The text is white over navy somewhere in its cell.
     int white = 0;
     for (int py = 300; py < 330; ++py)
-        for (int px = 400; px < 520; ++px) white += (shot.At(px, py) & 0xFFFFFF) == clWhite;
+        for (int px = 400; px < 520; ++px)
+            white += (shot.At(px, py) & 0xFFFFFF) == clWhite;
     EXPECT_GT(white, 50);
 }
 
