@@ -3,7 +3,7 @@
 
 #include "platform/backend/sdl_platform.h"
 #include "platform/picture_list.h"
-#include "tests/png_file.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
