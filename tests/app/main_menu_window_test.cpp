@@ -114,7 +114,7 @@ TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
     EXPECT_EQ(g.W, 794);
     EXPECT_EQ(g.H, 600);
     ASSERT_EQ(shot.Width, 794);
-    WritePng((fs::path(HALVORNE_BINARY_DIR) / "main_menu_window.png").string(), shot);
+    test_support::WritePng((fs::path(HALVORNE_BINARY_DIR) / "main_menu_window.png").string(), shot);
     EXPECT_TRUE(fs::is_regular_file(run / "Config.cfg")) << "every start writes the settings";
     EXPECT_GT(matched, 0.95) << "the column's entries stand where their pictures say";
     fs::remove_all(run);
