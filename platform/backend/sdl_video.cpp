@@ -4,6 +4,9 @@
 #include "platform/keys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <cstring>
 #include <deque>
@@ -31,6 +34,26 @@ TShiftState ShiftOf(Uint16 mod, SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN) {
     if ((mod & KMOD_ALT) || pressed == SDL_SCANCODE_LALT || pressed == SDL_SCANCODE_RALT)
         s |= ssAlt;
     return s;
+}
+
+// Whether a window manager runs that will act on a full-screen request. Other
+// window systems than X are trusted to have one.
+bool WindowManagerRunning(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    ::Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool running = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                      XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                   data && items == 1;
+    if (data) XFree(data);
+    return running;
 }
 
 class SdlVideoDevice final : public IVideoDevice {
@@ -136,10 +159,19 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void CreateDisplay(bool fullScreen) override {
         DestroyDisplay();
-        if (fullScreen) {
+        if (fullScreen && WindowManagerRunning(Window)) {
             // The desktop's own mode: the 800 x 600 surface is scaled to fit.
             if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
                 throw std::runtime_error(SdlError("Cannot switch to full screen"));
+        } else if (fullScreen) {
+            // On a bare X server nobody acts on a full-screen request: the
+            // window itself covers the screen instead.
+            SDL_Rect bounds{0, 0, 0, 0};
+            const int display = SDL_GetWindowDisplayIndex(Window);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+                throw std::runtime_error(SdlError("Cannot switch to full screen"));
+            SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+            SDL_SetWindowSize(Window, bounds.w, bounds.h);
         } else {
             if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
                 SDL_SetWindowFullscreen(Window, 0);

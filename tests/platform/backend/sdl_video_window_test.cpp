@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -129,6 +130,32 @@ TEST_F(RealWindow, FullScreenAndBackRestoresTheWindowAtItsPlace) {
     EXPECT_EQ(Draw->GetSurface().Width, 800);
     EXPECT_EQ(Draw->GetSurface().Height, 600);
     DrawTestFrame();
+    Pump(200);
+    DrawTestFrame();
+    Pump(200);
+    // The window covers the whole screen, the picture scaled to fit and
+    // letterboxed.
+    int w, h, x, y;
+    ASSERT_EQ(std::sscanf(WindowGeometry("Halvorne").c_str(), "%d %d %d %d", &w, &h, &x, &y), 4);
+    Surface screen;
+    ASSERT_TRUE(CaptureScreenForTest(0, 0, w, h, screen));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_GT(w, 794);
+    const double scale = std::min(w / 800.0, h / 600.0);
+    const int left = int((w - 800 * scale) / 2), top = int((h - 600 * scale) / 2);
+    auto at = [&](int sx, int sy) {
+        return screen.At(left + int(sx * scale), top + int(sy * scale)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(250, 150), RGB(255, 128, 0));
+    EXPECT_EQ(at(5, 300), clNavy);
+    EXPECT_EQ(at(795, 300), clNavy) << "the six columns a window hides show in full screen";
+    if (left > 2) {
+        EXPECT_EQ(screen.At(left / 2, h / 2) & 0xFFFFFF, clBlack);
+    }
+    if (top > 2) {
+        EXPECT_EQ(screen.At(w / 2, top / 2) & 0xFFFFFF, clBlack);
+    }
 
     Draw->FinalizeDisplay();
     Form->RecallWindowPlacement();
