@@ -68,14 +68,8 @@ class SdlVideoDevice final : public IVideoDevice {
             throw std::runtime_error(SdlError("Cannot open the display"));
         // A missing joystick subsystem only means no joystick.
         HaveJoysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-        // Made ready for the accelerated renderer at once: SDL would otherwise
-        // make the window anew when the renderer comes, which costs a long wait
-        // on the window system.
         Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
-                                  WindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (!Window)
-            Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      WindowWidth, WindowHeight, SDL_WINDOW_HIDDEN);
+                                  WindowHeight, SDL_WINDOW_HIDDEN);
         if (!Window) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             throw std::runtime_error(SdlError("Cannot create the window"));
