@@ -2,13 +2,17 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -165,6 +169,14 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
 
     std::vector<PictureData> pictures;
     pictures.reserve(count);
+    // The pixel data of each picture, decoded once the whole file has been checked.
+    struct PendingPixels {
+        const std::uint8_t* Png;
+        std::size_t Bytes;
+        std::string Label;
+    };
+    std::vector<PendingPixels> pending;
+    pending.reserve(count);
     std::uint64_t listPixels = 0;
     for (std::size_t i = 0; i < count; ++i) {
         PictureData picture;
@@ -194,7 +206,7 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
         if (pngBytes > in.Left())
             Fail(name, label + ": truncated file: pixel data of " + std::to_string(pngBytes) +
                            " bytes runs past the end");
-        DecodePng(in.Bytes(pngBytes, "pixel data"), pngBytes, picture, name, label);
+        pending.push_back({in.Bytes(pngBytes, "pixel data"), pngBytes, label});
         pictures.push_back(std::move(picture));
     }
 
@@ -203,6 +215,31 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
         entry = in.U32("colour table");
     if (in.Left() != 0)
         Fail(name, std::to_string(in.Left()) + " unexpected bytes after the colour table");
+
+    // The pictures decode independently: spread them over the cores, and
+    // report the first failure in file order.
+    std::vector<std::exception_ptr> failures(pictures.size());
+    std::atomic<std::size_t> next{0};
+    auto decodeSome = [&] {
+        for (std::size_t i = next++; i < pictures.size(); i = next++) {
+            try {
+                DecodePng(pending[i].Png, pending[i].Bytes, pictures[i], name, pending[i].Label);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>(pictures.size(), std::max(1u, std::thread::hardware_concurrency())) -
+        (pictures.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(decodeSome);
+    decodeSome();
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return pictures;
 }
 
