@@ -10,19 +10,19 @@ class SdlMessageBox final : public IMessageBox {
   public:
     explicit SdlMessageBox(std::string title) : Title(std::move(title)) {}
 
-    // Errors always go to standard error as well; an information box only when
-    // there is no desktop to show it on.
     void ShowError(const std::string& message) override {
-        std::fprintf(stderr, "%s: error: %s\n", Title.c_str(), message.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), message.c_str(), nullptr);
+        Show(SDL_MESSAGEBOX_ERROR, "error: ", message);
     }
     void ShowInformation(const std::string& message) override {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Title.c_str(), message.c_str(),
-                                     nullptr) != 0)
-            std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
+        Show(SDL_MESSAGEBOX_INFORMATION, "", message);
     }
 
   private:
+    // Without a desktop to show the box on, the message goes to standard error.
+    void Show(Uint32 flags, const char* kind, const std::string& message) {
+        if (SDL_ShowSimpleMessageBox(flags, Title.c_str(), message.c_str(), nullptr) != 0)
+            std::fprintf(stderr, "%s: %s%s\n", Title.c_str(), kind, message.c_str());
+    }
     std::string Title;
 };
 
