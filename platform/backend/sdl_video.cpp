@@ -49,9 +49,10 @@ bool WindowManagerRunning(SDL_Window* window) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    bool running = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                      XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-                   data && items == 1;
+    bool running =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && items == 1;
     if (data) XFree(data);
     return running;
 }
@@ -66,6 +67,18 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(SdlError("Cannot open the display"));
+        // With no desktop SDL falls back to a display nobody sees; a player would
+        // be left with an invisible game. Only an explicit request gets it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (driver &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !(asked && *asked)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            throw std::runtime_error(
+                "Cannot open the display: no desktop to show the window on (neither X11 nor "
+                "Wayland answered)");
+        }
         // A missing joystick subsystem only means no joystick.
         HaveJoysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
         Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
