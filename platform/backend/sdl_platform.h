@@ -32,3 +32,7 @@ void PostCloseRequestForTest();
 // Tests only: reads what the X server shows in a rectangle of the screen.
 // Returns false when there is no X display.
 bool CaptureScreenForTest(int x, int y, int width, int height, Surface& out);
+
+// Tests only: plugs in a virtual two-axis stick (after the video device is
+// made) and holds it at (x, y); false when SDL cannot make one.
+bool HoldVirtualJoystickForTest(int x, int y);

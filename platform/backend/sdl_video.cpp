@@ -81,6 +81,13 @@ class SdlVideoDevice final : public IVideoDevice {
         }
         // A missing joystick subsystem only means no joystick.
         HaveJoysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+        // The stick is read by polling, never through events: with joystick
+        // events on, SDL would wake the loop every millisecond while a stick is
+        // plugged in instead of sleeping until the next event.
+        if (HaveJoysticks) {
+            SDL_JoystickEventState(SDL_IGNORE);
+            SDL_GameControllerEventState(SDL_IGNORE);
+        }
         Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
                                   WindowHeight, SDL_WINDOW_HIDDEN);
         if (!Window) {
@@ -302,6 +309,9 @@ class SdlVideoDevice final : public IVideoDevice {
     }
 
     int JoystickAxis(int axis) override {
+        if (!HaveJoysticks) return 0;
+        SDL_JoystickUpdate();
+        FollowJoystickPlugging();
         if (Controller)
             return SDL_GameControllerGetAxis(Controller, axis == 0 ? SDL_CONTROLLER_AXIS_LEFTX
                                                                    : SDL_CONTROLLER_AXIS_LEFTY);
@@ -374,13 +384,6 @@ class SdlVideoDevice final : public IVideoDevice {
             default:
                 return false;
             }
-        case SDL_JOYDEVICEADDED:
-        case SDL_JOYDEVICEREMOVED:
-        case SDL_CONTROLLERDEVICEADDED:
-        case SDL_CONTROLLERDEVICEREMOVED:
-            CloseJoystick();
-            OpenJoystick();
-            return false;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             NeedsRepaint = true;
@@ -394,6 +397,14 @@ class SdlVideoDevice final : public IVideoDevice {
         if (!HaveJoysticks || SDL_NumJoysticks() < 1) return;
         if (SDL_IsGameController(0)) Controller = SDL_GameControllerOpen(0);
         if (!Controller) Joystick = SDL_JoystickOpen(0);
+    }
+
+    // A stick pulled out is let go; the first one plugged in is taken.
+    void FollowJoystickPlugging() {
+        if ((Controller && !SDL_GameControllerGetAttached(Controller)) ||
+            (Joystick && !SDL_JoystickGetAttached(Joystick)))
+            CloseJoystick();
+        if (!Controller && !Joystick) OpenJoystick();
     }
 
     void CloseJoystick() {
@@ -432,4 +443,16 @@ void PostCloseRequestForTest() {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+}
+
+bool HoldVirtualJoystickForTest(int x, int y) {
+    static SDL_Joystick* stick = nullptr;
+    if (!stick) {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 0, 0);
+        if (index < 0) return false;
+        stick = SDL_JoystickOpen(index);
+        if (!stick) return false;
+    }
+    return SDL_JoystickSetVirtualAxis(stick, 0, Sint16(x)) == 0 &&
+           SDL_JoystickSetVirtualAxis(stick, 1, Sint16(y)) == 0;
 }

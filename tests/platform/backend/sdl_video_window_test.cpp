@@ -178,3 +178,12 @@ TEST_F(RealWindow, ACloseRequestReachesOnCloseAndTheWindowStays) {
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(WindowGeometry("Halvorne").empty());
 }
+
+TEST_F(RealWindow, AStickPluggedInLaterIsReadWithoutJoystickEvents) {
+    EXPECT_EQ(Video->JoystickAxis(0), 0);
+    if (!HoldVirtualJoystickForTest(-30000, 20000)) GTEST_SKIP() << "no virtual joystick";
+    EXPECT_EQ(Video->JoystickAxis(0), -30000);
+    EXPECT_EQ(Video->JoystickAxis(1), 20000);
+    HoldVirtualJoystickForTest(0, 32767);
+    EXPECT_EQ(Video->JoystickAxis(1), 32767);
+}
