@@ -265,10 +265,11 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_ShowCursor(SDL_ENABLE);
     }
 
+    // Absolute pointer positions, like the desktop size, are those of the
+    // primary screen; a window on another screen lies beyond its edge.
     void MovePointerAbsolute(int dx, int dy) override {
         SDL_Rect bounds{0, 0, 0, 0};
-        int display = SDL_GetWindowDisplayIndex(Window);
-        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) return;
         int x = bounds.x + int((long long)dx * bounds.w / 65536);
         int y = bounds.y + int((long long)dy * bounds.h / 65536);
         SDL_WarpMouseGlobal(x, y); // where the desktop forbids it, nothing happens
@@ -276,8 +277,7 @@ class SdlVideoDevice final : public IVideoDevice {
 
     DesktopSize GetDesktopSize() override {
         SDL_Rect bounds{0, 0, 0, 0};
-        int display = SDL_GetWindowDisplayIndex(Window);
-        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return {};
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) return {};
         return {bounds.w, bounds.h};
     }
 
