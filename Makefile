@@ -29,8 +29,10 @@ test: data
 	$(MAKE) asan-tests
 	$(MAKE) fuzz-tests
 
+# -noreset: Xvfb would otherwise reset itself whenever its last client leaves, and a
+# window test starting at that moment could not connect.
 unit-tests:
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j $(JOBS)
 
 # Leak checking is off: fontconfig and the desktop libraries keep their caches
 # for the life of the process.
@@ -39,7 +41,7 @@ asan-tests:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 ./scripts/make-run-folder.sh $(ASAN_BUILD) $(ASAN_BUILD)/run
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-		xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j $(JOBS)
+		xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j $(JOBS)
 
 fuzz-tests:
 	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
