@@ -80,6 +80,23 @@ class RealWindow : public ::testing::Test {
         c.DrawTextAt(400, 300, "Halvorne");
         Draw->PresentFrame();
     }
+    // Shows the test frame for a few frames, then reads back the window's
+    // rectangle on the screen.
+    struct Shown {
+        int W = 0, H = 0, X = 0, Y = 0;
+        Surface Shot;
+    };
+    Shown ShowTestFrame() {
+        DrawTestFrame();
+        Pump(200);
+        DrawTestFrame();
+        Pump(200);
+        Shown shown;
+        std::sscanf(WindowGeometry("Halvorne").c_str(), "%d %d %d %d", &shown.W, &shown.H, &shown.X,
+                    &shown.Y);
+        if (shown.W > 0) CaptureScreenForTest(shown.X, shown.Y, shown.W, shown.H, shown.Shot);
+        return shown;
+    }
 
     SteadyClock Clock;
     RecordingMessageBox Box;
@@ -101,14 +118,9 @@ TEST_F(RealWindow, OpensWithItsCaptionAndA794By600ClientArea) {
 }
 
 TEST_F(RealWindow, APresentedFrameReachesTheScreen) {
-    DrawTestFrame();
-    Pump(200);
-    DrawTestFrame();
-    Pump(200);
-    int w, h, x, y;
-    ASSERT_EQ(std::sscanf(WindowGeometry("Halvorne").c_str(), "%d %d %d %d", &w, &h, &x, &y), 4);
-    Surface shot;
-    ASSERT_TRUE(CaptureScreenForTest(x, y, w, h, shot));
+    Shown shown = ShowTestFrame();
+    const Surface& shot = shown.Shot;
+    ASSERT_EQ(shot.Width, 794);
     EXPECT_EQ(shot.At(250, 150) & 0xFFFFFF, RGB(255, 128, 0));
     EXPECT_EQ(shot.At(10, 10) & 0xFFFFFF, clNavy);
     // The text is white over navy somewhere in its cell.
@@ -129,18 +141,14 @@ TEST_F(RealWindow, FullScreenAndBackRestoresTheWindowAtItsPlace) {
     Pump(300);
     EXPECT_EQ(Draw->GetSurface().Width, 800);
     EXPECT_EQ(Draw->GetSurface().Height, 600);
-    DrawTestFrame();
-    Pump(200);
-    DrawTestFrame();
-    Pump(200);
     // The window covers the whole screen, the picture scaled to fit and
     // letterboxed.
-    int w, h, x, y;
-    ASSERT_EQ(std::sscanf(WindowGeometry("Halvorne").c_str(), "%d %d %d %d", &w, &h, &x, &y), 4);
-    Surface screen;
-    ASSERT_TRUE(CaptureScreenForTest(0, 0, w, h, screen));
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
+    Shown shown = ShowTestFrame();
+    const int w = shown.W, h = shown.H;
+    const Surface& screen = shown.Shot;
+    ASSERT_EQ(screen.Width, w);
+    EXPECT_EQ(shown.X, 0);
+    EXPECT_EQ(shown.Y, 0);
     EXPECT_GT(w, 794);
     const double scale = std::min(w / 800.0, h / 600.0);
     const int left = int((w - 800 * scale) / 2), top = int((h - 600 * scale) / 2);
