@@ -149,8 +149,8 @@ void TMainForm::FormCreate() {
         throw;
     }
 
-    GameOver = false;
-    Paused = false;
+    Game.GameOver = false;
+    Game.Paused = false;
     GamegoEdit.Checked = false;
     GameMainExit.Checked = false;
     GameEnterName.Checked = false;

@@ -19,6 +19,7 @@
 #include "platform/timers.h"
 #include "platform/wave_list.h"
 #include "scores/config.h"
+#include "world/game_state.h"
 
 #include <cstdint>
 #include <string>
@@ -84,13 +85,8 @@ class TMainForm : public TDXForm {
     int MouseY = 0;
     bool HoverSoundArmed = false;
 
-    // --- The game state the front end reads and writes -----------------------
-    bool GameOver = false;
-    bool Paused = false;
-    bool InPlay = false;
-    bool GunsActive = false;
-    std::int32_t GunsAmmo = 0;
-    bool TorpedoInFlight = false;
+    // --- The game (world/) -------------------------------------------------
+    TGameState Game;
 
     // --- Start-up and the display's life (main_form.cpp) --------------------
     void FormCreate();
@@ -136,6 +132,8 @@ class TMainForm : public TDXForm {
 
     // --- Dialogs and menu flags (screens/dialogs.cpp) -----------------------
     void GameMainExitClick();
+    // The exit dialog's pictures, for a dialog that opens or must show again.
+    void ShowExitDialog();
     void GameClearHighScoreClick();
     void GameSoundClick();
     void GameMusicClick();
@@ -173,12 +171,21 @@ class TMainForm : public TDXForm {
 
     // --- The game (world/) ---------------------------------------------------
     void StartNewGame();
+    void NextLevel();
     void GameFrame();
     void Timer_LevelTimer();
     void Timer_NitroTimer();
     // Launches one torpedo from the submarine: the fire key's one call into the
-    // world, whose torpedo sprite sets TorpedoInFlight (world/fire_torpedo.cpp).
+    // world; the torpedo sets TorpedoInFlight once it exists (world/torpedo.cpp).
     void FireTorpedo();
+    // The scene rebuild: takes a life and builds the scene anew, or ends the game.
+    void ByeByeMyCar();
+    // The spawners, each with the offset added to the X of every fish it makes.
+    void CreateEasyFishRow(std::int32_t offset);
+    void CreatePilaFish(std::int32_t offset);
+    void CreateKonekFish(std::int32_t offset);
+    void CreateSkatFish(std::int32_t offset);
+    void CreateSharkFish(std::int32_t offset);
 
     IMessageBox& MessageBox() { return Application.MessageBox(); }
     // Blocks the thread for a short pause.

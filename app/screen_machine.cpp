@@ -83,7 +83,7 @@ void TMainForm::LeaveHighScore() {
 
 void TMainForm::LeaveGameOver() {
     SpriteEngine.FreeAll();
-    GameOver = false;
+    Game.GameOver = false;
     GameEnterName.Checked = false;
     GamegoEdit.Checked = false;
     GameSendResult.Checked = false;

@@ -20,14 +20,13 @@ bool ExitDialogCanOpenOn(TGameScreen screen) {
 } // namespace
 
 void TMainForm::GameMainExitClick() {
-    if (!ExitDialogCanOpenOn(CurrentScreen) || Paused) return;
+    if (!ExitDialogCanOpenOn(CurrentScreen) || Game.Paused) return;
     GameMainExit.Checked = !GameMainExit.Checked;
     if (GameMainExit.Checked) {
         SetCaption("Halvorne [Pause]");
         DXDraw.SetCursor(TCursor::crHandPoint);
         PlaySound("pause");
-        TSprite::Create<TMainExit>(SpriteEngine.EngineRoot);
-        TSprite::Create<TMainExit_Word>(SpriteEngine.EngineRoot);
+        ShowExitDialog();
     } else {
         SetCaption("Halvorne");
         DXDraw.SetCursor(TCursor::crHidden);
@@ -35,6 +34,11 @@ void TMainForm::GameMainExitClick() {
         SpriteEngine.KillAllOf<TMenu>();
         SpriteEngine.KillAllOf<TMenuGame>();
     }
+}
+
+void TMainForm::ShowExitDialog() {
+    TSprite::Create<TMainExit>(SpriteEngine.EngineRoot);
+    TSprite::Create<TMainExit_Word>(SpriteEngine.EngineRoot);
 }
 
 void TMainForm::GameClearHighScoreClick() {
@@ -62,8 +66,8 @@ void TMainForm::FormClose() {
     if (GameMainExit.Checked) return;
     if (CurrentScreen == TGameScreen::gsGame) {
         if (Timer_Level.Enabled()) return;
-        InPlay = false;
+        Game.InPlay = false;
     }
-    Paused = false;
+    Game.Paused = false;
     GameMainExitClick();
 }

@@ -41,16 +41,16 @@ void MainMenuKey(TMainForm& f, int key, TShiftState shift) {
 // fires too, and so does each of its auto-repeats.
 void GameKey(TMainForm& f, int key, TShiftState shift) {
     if (key == 'P' && !f.Timer_Level.Enabled() && !f.GameMainExit.Checked) {
-        f.Paused = !f.Paused;
-        f.InPlay = !f.InPlay;
+        f.Game.Paused = !f.Game.Paused;
+        f.Game.InPlay = !f.Game.InPlay;
     }
-    if ((shift & ssCtrl) && f.InPlay && f.GunsActive && !f.TorpedoInFlight) {
+    if ((shift & ssCtrl) && f.Game.InPlay && f.Game.GunsActive && !f.Game.TorpedoInFlight) {
         f.FireTorpedo();
-        --f.GunsAmmo;
-        if (f.GunsAmmo <= 0) f.GunsActive = false;
+        --f.Game.GunsAmmo;
+        if (f.Game.GunsAmmo <= 0) f.Game.GunsActive = false;
     }
-    if (key == vk::Escape && !f.Timer_Level.Enabled() && !f.Paused && !f.GameMainExit.Checked) {
-        f.InPlay = false;
+    if (key == vk::Escape && !f.Timer_Level.Enabled() && !f.Game.Paused && !f.GameMainExit.Checked) {
+        f.Game.InPlay = false;
         f.GameMainExitClick();
     }
 }

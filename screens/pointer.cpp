@@ -260,7 +260,7 @@ void AnswerGameExitDialog(TMainForm& f) {
     } else if (NoButton.Contains(f.MouseX, f.MouseY)) {
         f.PlaySound("button_down");
         f.GameMainExitClick();
-        f.InPlay = true;
+        f.Game.InPlay = true;
     }
 }
 

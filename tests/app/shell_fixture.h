@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,9 +26,10 @@
 namespace shell_test {
 
 struct FixturePicture {
-    const char* Name;
+    std::string Name;
     int Width;
     int Height;
+    int Frames = 1;
 };
 
 // The front-end pictures at the sizes the screens lay them out with.
@@ -77,6 +79,33 @@ inline const std::vector<FixturePicture>& MenuPictures() {
     return pictures;
 }
 
+// The pictures of the game's list, with the names, frame sizes and frame
+// counts of the generated art: those that the game alone uses and those that
+// both lists hold.
+inline const std::vector<FixturePicture>& GamePictures() {
+    static const std::vector<FixturePicture> pictures = [] {
+        std::vector<FixturePicture> found;
+        std::ifstream index(HALVORNE_SOURCE_DIR "/assets/pictures/index.txt");
+        std::string line;
+        while (std::getline(index, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> fields;
+            std::stringstream row(line);
+            for (std::string field; std::getline(row, field, '|');) {
+                const auto first = field.find_first_not_of(' ');
+                const auto last = field.find_last_not_of(' ');
+                fields.push_back(
+                    first == std::string::npos ? "" : field.substr(first, last - first + 1));
+            }
+            if (fields.size() < 5 || (fields[1] != "main" && fields[1] != "both")) continue;
+            found.push_back(
+                {fields[0], std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[4])});
+        }
+        return found;
+    }();
+    return pictures;
+}
+
 // A colour of its own for each picture, so that a test can tell what is drawn where.
 inline std::uint32_t FixtureColour(std::size_t index) {
     return RGB(int(20 + index * 37 % 220), int(40 + index * 71 % 200), int(60 + index * 113 % 190));
@@ -90,9 +119,10 @@ inline void WritePictureList(const std::filesystem::path& file,
         p.Name = pictures[i].Name;
         p.FrameWidth = pictures[i].Width;
         p.FrameHeight = pictures[i].Height;
-        p.FrameTotal = 1;
+        p.FrameTotal = pictures[i].Frames;
         p.TransparentColor = RGB(255, 0, 255);
-        p.Pixels.assign(std::size_t(p.FrameWidth) * std::size_t(p.FrameHeight),
+        p.Pixels.assign(std::size_t(p.FrameWidth) * std::size_t(p.FrameHeight) *
+                            std::size_t(p.FrameTotal),
                         OpaquePixel(FixtureColour(i)));
         data.push_back(std::move(p));
     }
@@ -151,9 +181,7 @@ class Shell {
         std::filesystem::current_path(Folder);
         if (writeData) {
             WritePictureList("Data/GraphicsMenu.dxg", MenuPictures());
-            std::vector<FixturePicture> game = MenuPictures();
-            game.push_back({"main_only", 10, 10});
-            WritePictureList("Data/GraphicsMain.dxg", game);
+            WritePictureList("Data/GraphicsMain.dxg", GamePictures());
             WriteSoundList("Data/Sound.dxw");
         }
         for (const char* track : {"Music/1.xm", "Music/2.xm", "Music/3.xm"})

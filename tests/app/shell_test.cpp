@@ -241,12 +241,18 @@ TEST(ScreenMachine, EachLeaveStepDoesItsShare) {
 
     // Leaving the game: menu pictures back, sounds stopped, menu music to come.
     f.SwitchScreen(TGameScreen::gsGame);
-    f.LoadPictureList("Data\\GraphicsMain.dxg");
-    f.RestartMenuMusic = false;
+    EXPECT_THROW(f.ImageList.FindPicture("menu"), std::runtime_error)
+        << "the game's list holds no menu picture";
+    f.PlaySound("boom");
+    ASSERT_GT(shell.Mixer.PlayingVoices(), 0);
     std::filesystem::remove("Config.cfg");
     f.SwitchScreen(TGameScreen::gsMainMenu);
+    EXPECT_NO_THROW(f.ImageList.FindPicture("menu"));
+    EXPECT_THROW(f.ImageList.FindPicture("All_car"), std::runtime_error);
+    EXPECT_EQ(shell.Mixer.PlayingVoices(), 0) << "every sound stopped";
     EXPECT_FALSE(f.RestartMenuMusic) << "the main menu played it and cleared the flag";
-    EXPECT_EQ(shell.Music.Log.back(), "play 2");
+    ASSERT_GE(shell.Music.Log.size(), 2u);
+    EXPECT_EQ(shell.Music.Log.rbegin()[1].rfind("load Music/1.xm", 0), 0u) << "the menu's track";
     EXPECT_FALSE(std::filesystem::exists("Config.cfg")) << "neither game nor menu writes it";
 
     struct Case {
@@ -262,7 +268,7 @@ TEST(ScreenMachine, EachLeaveStepDoesItsShare) {
         f.GamegoEdit.Checked = true;
         f.GameEnterName.Checked = true;
         f.GameSendResult.Checked = true;
-        f.GameOver = true;
+        f.Game.GameOver = true;
         TSprite::Create<LeftBehind>(f.SpriteEngine.EngineRoot);
         std::filesystem::remove("Config.cfg");
         f.SwitchScreen(TGameScreen::gsHelp);
@@ -274,7 +280,7 @@ TEST(ScreenMachine, EachLeaveStepDoesItsShare) {
             EXPECT_FALSE(f.GamegoEdit.Checked);
         }
         if (c.Screen == TGameScreen::gsGameOver) {
-            EXPECT_FALSE(f.GameOver);
+            EXPECT_FALSE(f.Game.GameOver);
             EXPECT_FALSE(f.GamegoEdit.Checked || f.GameEnterName.Checked ||
                          f.GameSendResult.Checked);
         }

@@ -54,7 +54,7 @@ TEST(ExitDialog, StaysShutOnTheGameOverScreenAndWhilePaused) {
     s.F().GameMainExitClick();
     EXPECT_FALSE(s.F().GameMainExit.Checked);
     s.Show(S::gsGame);
-    s.F().Paused = true;
+    s.F().Game.Paused = true;
     s.F().GameMainExitClick();
     EXPECT_FALSE(s.F().GameMainExit.Checked);
     EXPECT_TRUE(s.SpritesOf<TMainExit>().empty());
@@ -124,16 +124,16 @@ TEST(Dialogs, YesAndNoOnEachScreen) {
                      (c.ClearOpen ? " with the clear dialog" : "") +
                      (c.X == YesX ? " yes" : " no") + " score " + std::to_string(c.Score));
         InputShell s;
-        s.F().Score = c.Score;
         s.Show(c.Screen, true, c.ClearOpen);
-        s.F().InPlay = false;
+        s.F().Score = c.Score; // a new game starts from 0
+        s.F().Game.InPlay = false;
         std::filesystem::remove("Config.cfg");
         s.Click(c.X, AnswerY);
         EXPECT_EQ(s.App.Terminated(), c.Quits);
         EXPECT_EQ(s.F().CurrentScreen, c.Then);
         EXPECT_FALSE(s.F().GameMainExit.Checked);
         EXPECT_EQ(s.F().GameClearHighScore.Checked, c.Quits && c.ClearOpen);
-        EXPECT_EQ(s.F().InPlay, c.InPlay);
+        EXPECT_EQ(s.F().Game.InPlay, c.InPlay);
         const auto sounds = s.Sounds();
         ASSERT_FALSE(sounds.empty());
         EXPECT_EQ(sounds[0], "button_down");
@@ -196,8 +196,8 @@ TEST(FormClose, OpensTheExitDialogWhereEscCould) {
                      (c.Banner ? " banner" : ""));
         s.Show(c.Screen, c.ExitOpen, c.ClearOpen);
         TMainForm& f = s.F();
-        f.InPlay = c.Screen == S::gsGame && !c.ExitOpen && !c.Paused;
-        f.Paused = c.Paused;
+        f.Game.InPlay = c.Screen == S::gsGame && !c.ExitOpen && !c.Paused;
+        f.Game.Paused = c.Paused;
         if (c.Banner) f.Timer_Level.SetEnabled(true);
         PlatformEvent close;
         close.Kind = EventKind::CloseRequest;
@@ -207,8 +207,8 @@ TEST(FormClose, OpensTheExitDialogWhereEscCould) {
         EXPECT_EQ(f.GameMainExit.Checked, c.Opens);
         EXPECT_EQ(s.SpritesOf<TMainExit>().size(), c.Opens ? 1u : 0u);
         EXPECT_EQ(f.CurrentScreen, c.Screen);
-        EXPECT_EQ(f.InPlay, c.InPlayAfter);
-        EXPECT_EQ(f.Paused, c.Paused && !c.Opens);
+        EXPECT_EQ(f.Game.InPlay, c.InPlayAfter);
+        EXPECT_EQ(f.Game.Paused, c.Paused && !c.Opens);
         EXPECT_EQ(f.GameClearHighScore.Checked, c.ClearOpen);
     }
 }

@@ -74,7 +74,7 @@ class InputShell : public shell_test::Shell {
     // banner, the game-over countdown run out, no sounds yet.
     void Show(TGameScreen screen, bool exitOpen = false, bool clearOpen = false) {
         TMainForm& f = F();
-        f.Paused = false;
+        f.Game.Paused = false;
         if (f.GameMainExit.Checked) f.GameMainExitClick();
         if (f.GameClearHighScore.Checked) f.GameClearHighScoreClick();
         f.SwitchScreen(screen);

@@ -56,7 +56,7 @@ TEST(Keys, EscAndEnterOnEachScreenWithTheDialogsOpenAndClosed) {
         SCOPED_TRACE(std::string(ScreenName(c.Screen)) + (c.ExitOpen ? " exit dialog" : "") +
                      (c.ClearOpen ? " clear dialog" : "") + (c.Key == Esc ? " Esc" : " Enter"));
         s.Show(c.Screen, c.ExitOpen, c.ClearOpen);
-        s.F().InPlay = c.Screen == S::gsGame && !c.ExitOpen;
+        s.F().Game.InPlay = c.Screen == S::gsGame && !c.ExitOpen;
         s.Key(c.Key);
         EXPECT_EQ(s.F().CurrentScreen, c.Then);
         EXPECT_EQ(s.F().GameMainExit.Checked, c.ExitAfter);
@@ -65,7 +65,7 @@ TEST(Keys, EscAndEnterOnEachScreenWithTheDialogsOpenAndClosed) {
         EXPECT_EQ(s.SpritesOf<TMainExit>().size(), c.ExitAfter ? 1u : 0u);
         EXPECT_EQ(s.SpritesOf<TClearHighScore>().size(), c.ClearAfter ? 1u : 0u);
         if (c.Screen == S::gsGame) {
-            EXPECT_EQ(s.F().InPlay, !c.ExitAfter);
+            EXPECT_EQ(s.F().Game.InPlay, !c.ExitAfter);
         }
     }
 }
@@ -102,16 +102,16 @@ TEST(Keys, OtherKeysDoNothingOnTheFrontEnd) {
     for (S screen : {S::gsMainMenu, S::gsHelp, S::gsOptions, S::gsHighScore, S::gsGameOver}) {
         s.Show(screen);
         s.F().GamegoEdit.Checked = false;
-        s.F().GunsActive = true;
-        s.F().GunsAmmo = 3;
+        s.F().Game.GunsActive = true;
+        s.F().Game.GunsAmmo = 3;
         for (int key : {vk::Up, vk::Down, vk::Left, vk::Right, vk::Tab, vk::Space, int('P')})
             s.Key(key);
         s.Key(vk::Control, ssCtrl);
         s.Key(vk::Back);
         EXPECT_EQ(s.F().CurrentScreen, screen) << ScreenName(screen);
         EXPECT_EQ(s.Highlights(), "");
-        EXPECT_FALSE(s.F().Paused);
-        EXPECT_EQ(s.F().GunsAmmo, 3);
+        EXPECT_FALSE(s.F().Game.Paused);
+        EXPECT_EQ(s.F().Game.GunsAmmo, 3);
         EXPECT_FALSE(s.F().GameMainExit.Checked);
         EXPECT_TRUE(s.F().GameSound.Checked && s.F().GameMusic.Checked);
     }
@@ -166,17 +166,17 @@ TEST(GameKeys, PauseFireAndEscFollowTheGameState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         s.Show(S::gsGame, c.Before.ExitOpen);
-        f.InPlay = c.Before.InPlay;
-        f.Paused = c.Before.Paused;
-        f.GunsActive = c.Before.GunsActive;
-        f.GunsAmmo = c.Before.Ammo;
-        f.TorpedoInFlight = c.Before.InFlight;
+        f.Game.InPlay = c.Before.InPlay;
+        f.Game.Paused = c.Before.Paused;
+        f.Game.GunsActive = c.Before.GunsActive;
+        f.Game.GunsAmmo = c.Before.Ammo;
+        f.Game.TorpedoInFlight = c.Before.InFlight;
         if (c.Before.Banner) f.Timer_Level.SetEnabled(true);
         s.Key(c.Key, c.Shift);
-        EXPECT_EQ(f.InPlay, c.InPlay);
-        EXPECT_EQ(f.Paused, c.Paused);
-        EXPECT_EQ(f.GunsActive, c.GunsActive);
-        EXPECT_EQ(f.GunsAmmo, c.Ammo);
+        EXPECT_EQ(f.Game.InPlay, c.InPlay);
+        EXPECT_EQ(f.Game.Paused, c.Paused);
+        EXPECT_EQ(f.Game.GunsActive, c.GunsActive);
+        EXPECT_EQ(f.Game.GunsAmmo, c.Ammo);
         EXPECT_EQ(f.GameMainExit.Checked, c.ExitOpen);
         EXPECT_EQ(f.CurrentScreen, S::gsGame);
     }
@@ -186,20 +186,20 @@ TEST(GameKeys, HoldingCtrlFiresWithEachRepeatButNeverWhileATorpedoFlies) {
     InputShell s;
     s.Show(S::gsGame);
     TMainForm& f = s.F();
-    f.InPlay = true;
-    f.GunsActive = true;
-    f.GunsAmmo = 2;
+    f.Game.InPlay = true;
+    f.Game.GunsActive = true;
+    f.Game.GunsAmmo = 2;
     s.Key(vk::Control, ssCtrl);
-    EXPECT_EQ(f.GunsAmmo, 1);
-    f.TorpedoInFlight = true; // what the torpedo's sprite does
+    EXPECT_EQ(f.Game.GunsAmmo, 1);
+    f.Game.TorpedoInFlight = true; // what the torpedo's sprite does
     s.Key(vk::Control, ssCtrl);
-    EXPECT_EQ(f.GunsAmmo, 1);
-    f.TorpedoInFlight = false; // it has hit something or left the screen
+    EXPECT_EQ(f.Game.GunsAmmo, 1);
+    f.Game.TorpedoInFlight = false; // it has hit something or left the screen
     s.Key(vk::Control, ssCtrl);
-    EXPECT_EQ(f.GunsAmmo, 0);
-    EXPECT_FALSE(f.GunsActive);
+    EXPECT_EQ(f.Game.GunsAmmo, 0);
+    EXPECT_FALSE(f.Game.GunsActive);
     s.Key(vk::Control, ssCtrl);
-    EXPECT_EQ(f.GunsAmmo, 0);
+    EXPECT_EQ(f.Game.GunsAmmo, 0);
 }
 
 TEST(Typing, EachKeyTypesItsCharacterOrNothing) {
