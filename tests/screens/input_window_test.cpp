@@ -117,8 +117,9 @@ class RealGame : public ::testing::Test {
                                      Folder.string() + "' >/dev/null";
         ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
         ColorTable256 colours;
-        for (PictureData& p : ReadDxgFile((Folder / "Data/GraphicsMenu.dxg").string(), colours))
-            Pictures.push_back(std::move(p));
+        for (const char* list : {"Data/GraphicsMenu.dxg", "Data/GraphicsMain.dxg"})
+            for (PictureData& p : ReadDxgFile((Folder / list).string(), colours))
+                Pictures.push_back(std::move(p));
 
         Game = ::fork();
         ASSERT_GE(Game, 0);
@@ -258,4 +259,59 @@ TEST_F(RealGame, AClickOnTheColumnsOptionsShowsTheOptionsPanel) {
     Keep("input_window_options");
     EXPECT_GT(Shows("Options_Back_n", 187, 523), 0.9);
     EXPECT_EQ(WaitForEnd(100ms), -1);
+}
+
+// The best share of the submarine's pixels shown at X 20, over every frame of
+// its picture and every depth of the play area.
+double SubmarineShown(const Surface& shot, const PictureData& car) {
+    double best = 0;
+    for (int frame = 0; frame < car.FrameTotal; ++frame) {
+        PictureData one = car;
+        const auto frameSize = std::size_t(car.FrameWidth * car.FrameHeight);
+        one.Pixels.assign(car.Pixels.begin() + std::ptrdiff_t(frameSize * std::size_t(frame)),
+                          car.Pixels.begin() + std::ptrdiff_t(frameSize * std::size_t(frame + 1)));
+        for (int y = 70; y <= 520; ++y)
+            best = std::max(best, Shown(shot, one, 20, y));
+    }
+    return best;
+}
+
+int DifferentPixels(const Surface& a, const Surface& b) {
+    int n = 0;
+    for (int y = 100; y < 450; y += 2)
+        for (int x = 100; x < 700; x += 2)
+            n += (a.At(x, y) & 0xFFFFFFu) != (b.At(x, y) & 0xFFFFFFu);
+    return n;
+}
+
+int BlackPixels(const Surface& shot) {
+    int n = 0;
+    for (int y = 0; y < 600; y += 4)
+        for (int x = 0; x < 794; x += 4)
+            n += (shot.At(x, y) & 0xFFFFFFu) == 0;
+    return n;
+}
+
+TEST_F(RealGame, EnterStartsLevelOneWithTheSubmarineThePanelAndAScrollingSea) {
+    Xdo("key Return");
+    Xdo("keydown Right");
+    std::this_thread::sleep_for(1s);
+    // Until it first goes faster than 2 the new submarine blinks.
+    double submarine = 0;
+    Surface shot;
+    WaitFor(
+        [&] {
+            shot = Shot();
+            submarine = SubmarineShown(shot, Picture("All_car"));
+            return submarine > 0.9;
+        },
+        4s);
+    test_support::WritePng(std::string(HALVORNE_BINARY_DIR) + "/game_window_level1.png", shot);
+    EXPECT_GT(submarine, 0.9) << "the submarine at X 20";
+    // The score, speed, lives and level texts lie over the panel.
+    EXPECT_GT(Shown(shot, Picture("panel"), 0, 0), 0.8);
+    EXPECT_LT(BlackPixels(shot), 50) << "the sea, not a black screen";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(DifferentPixels(shot, Shot()), 1000) << "the world scrolls";
+    Xdo("keyup Right");
 }
