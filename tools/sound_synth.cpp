@@ -211,14 +211,14 @@ std::vector<float> RenderLayers(const std::vector<SynthLayer>& layers, double le
     return mix;
 }
 
-std::vector<std::int16_t> FinishSamples(const std::vector<float>& mix, double peak,
-                                        int sampleRate) {
+std::vector<std::int16_t> FinishSamples(const std::vector<float>& mix, double peak, int sampleRate,
+                                        double fadeInSeconds) {
     float loudest = 0;
     for (float v : mix)
         loudest = std::max(loudest, std::abs(v));
     const double scale = loudest > 0 ? peak * 32767.0 / loudest : 0;
     const std::size_t fadeIn =
-        std::min(mix.size() / 2, static_cast<std::size_t>(sampleRate / 1000));
+        std::min(mix.size() / 2, static_cast<std::size_t>(std::lround(sampleRate * fadeInSeconds)));
     const std::size_t fadeOut =
         std::min(mix.size() / 2, static_cast<std::size_t>(sampleRate * 4 / 1000));
     std::vector<std::int16_t> out(mix.size());
@@ -266,6 +266,10 @@ SoundDescription ParseSoundDescription(const SourceText& text, const std::string
             sound.Voices = text.OneInteger(line, 0, 64);
         } else if (key == "volume") {
             sound.Volume = text.OneNumber(line, 0.05, 1);
+        } else if (key == "fadein") {
+            sound.FadeIn = text.OneNumber(line, 0, 0.1);
+        } else if (key == "highpass") {
+            sound.Highpass = text.OneNumber(line, 10, 2000);
         } else if (!blockStart) {
             text.Fail(line, "unknown statement '" + key + "' (a layer starts with 'layer')");
         } else if (!ParseLayerStatement(text, line, layer)) {
@@ -284,8 +288,15 @@ SoundDescription ParseSoundDescription(const SourceText& text, const std::string
 }
 
 std::vector<std::int16_t> RenderSound(const SoundDescription& sound) {
-    const auto mix = RenderLayers(sound.Layers, sound.Length, SoundSampleRate);
+    auto mix = RenderLayers(sound.Layers, sound.Length, SoundSampleRate);
     const bool silent = std::all_of(mix.begin(), mix.end(), [](float v) { return v == 0; });
     if (silent) throw std::runtime_error("sound '" + sound.Name + "' is silent");
-    return FinishSamples(mix, sound.Volume, SoundSampleRate);
+    if (sound.Highpass > 0) { // two passes: 24 dB an octave below the cutoff
+        for (int pass = 0; pass < 2; ++pass) {
+            SweptFilter filter(FilterKind::Highpass, 0.29);
+            for (float& v : mix)
+                v = static_cast<float>(filter.Process(v, sound.Highpass, SoundSampleRate));
+        }
+    }
+    return FinishSamples(mix, sound.Volume, SoundSampleRate, sound.FadeIn);
 }

@@ -43,17 +43,21 @@ void CheckLayer(const SourceText& text, const SourceLine& blockStart, const Synt
 std::vector<float> RenderLayers(const std::vector<SynthLayer>& layers, double length,
                                 int sampleRate);
 
-// Scales to a peak of `peak` (0..1), fades the first and last milliseconds so the
-// sound starts and ends at zero, and converts to 16-bit samples.
-std::vector<std::int16_t> FinishSamples(const std::vector<float>& mix, double peak, int sampleRate);
+// Scales to a peak of `peak` (0..1), fades in over `fadeIn` seconds and out over
+// the last 4 ms so the sound starts and ends at zero, and converts to 16-bit
+// samples.
+std::vector<std::int16_t> FinishSamples(const std::vector<float>& mix, double peak, int sampleRate,
+                                        double fadeIn = 0.001);
 
 // One sound effect as its text file describes it.
 struct SoundDescription {
     std::string Name;
     double Length = 0; // seconds
     bool Looped = false;
-    int Voices = 0;      // most voices at once, 0: no limit
-    double Volume = 0.8; // peak level
+    int Voices = 0;        // most voices at once, 0: no limit
+    double Volume = 0.8;   // peak level
+    double FadeIn = 0.001; // seconds; 0 for a sound whose layers start at zero themselves
+    double Highpass = 0;   // Hz: the whole mix loses what lies below; 0 for none
     std::vector<SynthLayer> Layers;
 };
 

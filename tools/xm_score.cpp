@@ -28,6 +28,16 @@ class ScoreParser {
         CloseBlock();
         if (module_.Orders.empty()) throw std::runtime_error(text_.Path() + ": no 'order' given");
         module_.Restart = 0;
+        if (globalVolume_ >= 0) {
+            // The first row of every pattern sets it, so it holds wherever the song
+            // starts or comes round; no score writes effects of its own.
+            constexpr std::uint8_t SetGlobalVolume = 0x10; // XM effect G
+            for (XmPattern& pattern : module_.Patterns) {
+                if (pattern.Cells.empty()) continue;
+                pattern.Cells[0].Effect = SetGlobalVolume;
+                pattern.Cells[0].Param = static_cast<std::uint8_t>(globalVolume_);
+            }
+        }
         return module_;
     }
 
@@ -61,6 +71,8 @@ class ScoreParser {
         } else if (key == "bpm") {
             CloseBlock();
             module_.Bpm = text_.OneInteger(line, 32, 255);
+        } else if (key == "volume" && block_ == Block::None) {
+            globalVolume_ = text_.OneInteger(line, 0, 64);
         } else if (key == "channels") {
             CloseBlock();
             text_.ExpectArgs(line, 1, 1);
@@ -304,6 +316,7 @@ class ScoreParser {
     const SourceLine* blockStart_ = nullptr;
     InstrumentSource instrument_;
     std::vector<int> baseNotes_;
+    int globalVolume_ = -1;                      // -1: the player's full volume
     std::map<std::string, int> instrumentIndex_; // 1-based
     std::map<std::string, int> patternIndex_;
     std::vector<bool> written_; // cells of the open pattern
