@@ -18,11 +18,13 @@ for t in $targets; do
     mkdir -p "$corpus"
     seeds="tests/fuzz/seeds/$t"
     echo "fuzzing $t for ${seconds}s"
+    # A crashing input is written into the build folder, not the current one.
+    artifacts="-artifact_prefix=$build/$t-"
     if [ -d "$seeds" ]; then
-        "$build/tests/$t" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "$seeds" >"$build/$t.log" 2>&1 \
+        "$build/tests/$t" "$artifacts" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "$seeds" >"$build/$t.log" 2>&1 \
             || { tail -n 60 "$build/$t.log"; exit 1; }
     else
-        "$build/tests/$t" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$build/$t.log" 2>&1 \
+        "$build/tests/$t" "$artifacts" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$build/$t.log" 2>&1 \
             || { tail -n 60 "$build/$t.log"; exit 1; }
     fi
 done
