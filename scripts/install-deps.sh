@@ -31,7 +31,7 @@ elif command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
 else
     echo "error: these packages are missing and neither root nor sudo is available:$missing" >&2
-    echo "Install them as root, or run this again as root." >&2
+    echo "Run this again as root (for example after su -), or set up sudo." >&2
     exit 1
 fi
 
