@@ -48,7 +48,7 @@ asan-tests:
 		$(XVFB) ctest --output-on-failure -j $(JOBS)
 
 fuzz-tests:
-	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # On an Xvfb of their own, from the run folder; a benchmark that reports an error
 # fails the target.
