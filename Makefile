@@ -8,6 +8,9 @@ JOBS       := $(shell nproc)
 FUZZ_SECONDS ?= 15
 # Options for the benchmark binary, for example BENCH_ARGS=--benchmark_filter=Frame
 BENCH_ARGS ?=
+# The score server's host, for example SCORE_SERVER=scores.example.org; the build
+# folder keeps it for later runs.
+SCORE_SERVER ?=
 # -noreset: Xvfb would otherwise reset itself whenever its last client leaves, and a
 # window test starting at that moment could not connect.
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
@@ -20,7 +23,8 @@ deps:
 	./scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		$(if $(SCORE_SERVER),-DHALVORNE_SCORE_SERVER_HOST=$(SCORE_SERVER))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The generated pictures, sounds and music, in the folder the game runs from.
