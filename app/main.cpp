@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 int main() {
     try {
@@ -23,6 +24,9 @@ int main() {
             box->ShowError(e.what());
             return 1;
         }
+        // Held for the effects and the music to share.
+        const std::shared_ptr<SdlAudioDevice> audio = SdlAudioDevice::Acquire();
+        if (!audio->Usable()) std::cerr << "halvorne: no audio device: the game runs silent\n";
         auto mixer = CreateSdlEffectMixer();
         auto music = CreateXmpMusicPlayer();
         SteadyClock clock;

@@ -14,7 +14,7 @@ namespace {
 // A settings file in a folder of its own, for one benchmark.
 struct ConfigFixture {
     StandaloneConfigHost state;
-    std::string folder = "/tmp/config_bench_XXXXXX";
+    std::string folder = (std::filesystem::temp_directory_path() / "config_bench_XXXXXX").string();
     std::filesystem::path file;
 
     ConfigFixture() {

@@ -11,17 +11,19 @@
 #include "platform/font_renderer.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"
+#include "tests/app/shell_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
-// A main window on fakes in a temporary folder that holds the menu pictures.
+// A main window on fakes in a temporary folder that holds the menu pictures and
+// the sounds.
 struct MenuWindow {
     MenuWindow() {
         Folder = std::filesystem::temp_directory_path() /
@@ -41,6 +43,7 @@ struct MenuWindow {
             pictures.push_back(std::move(p));
         }
         WriteDxgFile("Data/GraphicsMenu.dxg", pictures, ColorTable256{});
+        shell_test::WriteSoundList("Data/Sound.dxw");
         Form = std::make_unique<TMainForm>(Services);
         Form->Create();
         Form->Show();
@@ -59,6 +62,7 @@ struct MenuWindow {
     FakeEffectMixer Mixer;
     FakeMusicPlayer Music;
     RecordingMessageBox Box;
+    std::ostringstream ErrorLog;
     TApplication App{Video, Clock, Box};
     PlatformServices Services{App,
                               Clock,
@@ -67,7 +71,7 @@ struct MenuWindow {
                               Mixer,
                               Music,
                               [] { return std::make_unique<FakeHttpClient>(); },
-                              std::cerr};
+                              ErrorLog};
     std::unique_ptr<TMainForm> Form;
 };
 
@@ -75,6 +79,10 @@ struct MenuWindow {
 // ticks, thousands while the window has no focus.
 void BM_PointerMoveOverTheColumn(benchmark::State& state) {
     MenuWindow window;
+    if (!window.ErrorLog.str().empty()) {
+        state.SkipWithError(window.ErrorLog.str().c_str()); // a set-up that failed measures nothing
+        return;
+    }
     TMainForm& f = *window.Form;
     const int movesPerFree = int(state.range(0));
     int moves = 0;
@@ -94,6 +102,10 @@ BENCHMARK(BM_PointerMoveOverTheColumn)->Arg(10)->Arg(1000)->Arg(20000);
 // Moves over a window that has lost the focus: no frame runs, nothing else frees.
 void BM_PointerMoveWithoutFocus(benchmark::State& state) {
     MenuWindow window;
+    if (!window.ErrorLog.str().empty()) {
+        state.SkipWithError(window.ErrorLog.str().c_str()); // a set-up that failed measures nothing
+        return;
+    }
     TMainForm& f = *window.Form;
     PlatformEvent lost;
     lost.Kind = EventKind::FocusLost;

@@ -12,6 +12,7 @@
 #include "tests/app/shell_fixture.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 // A main window on fakes, but with the real face, in a working folder of its own.
 struct BenchWindow {
     BenchWindow() {
-        Folder = fs::temp_directory_path() / "halvorne_screens_bench";
+        Folder =
+            fs::temp_directory_path() / ("halvorne_screens_bench_" + std::to_string(::getpid()));
         fs::create_directories(Folder / "Data");
         Previous = fs::current_path();
         fs::current_path(Folder);
@@ -63,6 +65,10 @@ struct BenchWindow {
 
 void FrameTick(benchmark::State& state, TGameScreen screen, int helpPage) {
     BenchWindow window;
+    if (!window.ErrorLog.str().empty()) {
+        state.SkipWithError(window.ErrorLog.str().c_str()); // a set-up that failed measures nothing
+        return;
+    }
     TMainForm& form = *window.Form;
     form.HelpPage = helpPage;
     form.Edit1.Text = "NORWAY";

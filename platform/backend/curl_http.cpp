@@ -2,10 +2,38 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
+
+std::string Lowercase(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The address's host name in lower case, without a closing dot; empty when the
+// address does not parse (libcurl then reports that itself).
+std::string HostOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+    char* host = nullptr;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+        return {};
+    std::string name = Lowercase(host);
+    curl_free(host);
+    if (name.ends_with('.')) name.pop_back();
+    return name;
+}
+
+// Names under the reserved .invalid domain exist nowhere, so no name server is
+// asked about one.
+bool NeverResolves(std::string_view host) {
+    return host == "invalid" || host.ends_with(".invalid");
+}
 
 class CurlHttpClient : public IHttpClient {
   public:
@@ -16,7 +44,10 @@ class CurlHttpClient : public IHttpClient {
         if (!curl_) throw HttpError("cannot create an HTTP session");
         Append(headers_, "Content-Type: text/html");
         Append(headers_, "Accept: text/html, */*");
-        if (!options.ConnectTo.empty()) Append(connectTo_, options.ConnectTo.c_str());
+        if (!options.ConnectTo.empty()) {
+            Append(connectTo_, options.ConnectTo.c_str());
+            redirectedHost_ = Lowercase(options.ConnectTo.substr(0, options.ConnectTo.find(':')));
+        }
         Set(CURLOPT_PROTOCOLS_STR, "http");
         Set(CURLOPT_FOLLOWLOCATION, 0L);
         Set(CURLOPT_PROXY, ""); // the environment's proxy settings are not used
@@ -38,6 +69,9 @@ class CurlHttpClient : public IHttpClient {
     std::string Get(const std::string& url) override {
         body_.clear();
         tooLong_ = false;
+        const std::string host = HostOf(url);
+        if (NeverResolves(host) && !Redirected(host))
+            throw HttpError("the host name can never resolve");
         Set(CURLOPT_URL, url.c_str());
         const CURLcode result = curl_easy_perform(curl_.get());
         if (tooLong_) throw HttpError("the reply is too long");
@@ -50,6 +84,11 @@ class CurlHttpClient : public IHttpClient {
     }
 
   private:
+    // A connection sent elsewhere looks up no name for the host it replaces.
+    bool Redirected(const std::string& host) const {
+        return connectTo_ && (redirectedHost_.empty() || redirectedHost_ == host);
+    }
+
     template <typename Value> void Set(CURLoption option, Value value) {
         if (curl_easy_setopt(curl_.get(), option, value) != CURLE_OK)
             throw HttpError("cannot set up the HTTP session");
@@ -83,6 +122,7 @@ class CurlHttpClient : public IHttpClient {
     std::unique_ptr<CURL, CurlCleanup> curl_;
     List headers_;
     List connectTo_;
+    std::string redirectedHost_; // the one host the redirection applies to; empty: every host
     std::string body_;
     bool tooLong_ = false;
 };

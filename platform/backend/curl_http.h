@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP client on libcurl: plain HTTP, no proxy, no redirections, bounded
-// in time and in the size of a reply.
+// in time and in the size of a reply. A host under the reserved .invalid domain
+// fails at once, without a name query.
 
 #include "platform/http_client.h"
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 #include <xmp.h>
 
 #include <mutex>
@@ -11,6 +12,11 @@ std::mutex deviceMutex;
 std::weak_ptr<SdlAudioDevice> sharedDevice;
 // About 23 ms at 44100 Hz: short enough for effects to follow the game.
 constexpr int ChunkFrames = 1024;
+
+// ALSA prints every step of a failed open to the terminal (sixteen lines on a
+// machine without a sound card); the game says once, in its own words, that it
+// runs silent.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 } // namespace
 
 std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire() {
@@ -24,6 +30,7 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire() {
 }
 
 SdlAudioDevice::SdlAudioDevice() {
+    snd_lib_error_set_handler(IgnoreAlsaMessage); // SDL loads the same libasound
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     // No format changes allowed: SDL converts to whatever the hardware takes, and the
     // rate stays one that libxmp renders at.

@@ -15,7 +15,8 @@ namespace {
 
 // A folder of its own for the run, removed when the fuzzer exits.
 struct Folder {
-    std::string path = "/tmp/load_config_fuzz_XXXXXX";
+    std::string path =
+        (std::filesystem::temp_directory_path() / "load_config_fuzz_XXXXXX").string();
     Folder() {
         if (!mkdtemp(path.data())) std::abort();
     }

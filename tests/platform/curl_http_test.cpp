@@ -171,6 +171,33 @@ TEST(CurlHttpClient, GivesUpWithinItsTimeOutOnAServerThatNeverAnswersOrDrips) {
         HttpError);
 }
 
+TEST(CurlHttpClient, FailsAtOnceForAHostUnderInvalidUnlessItsConnectionIsRedirected) {
+    const auto refusal = [](const CurlHttpOptions& options, const std::string& url) {
+        try {
+            MakeCurlHttpClient(options)->Get(url);
+        } catch (const HttpError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no failure");
+    };
+    const std::string neverResolves = "the host name can never resolve";
+    for (const char* url : {"http://scores.halvorne.invalid/cgi/version.pl?version",
+                            "http://INVALID/", "http://a.Invalid./x", "http://x.invalid:8080/y"})
+        EXPECT_EQ(refusal({}, url), neverResolves) << url;
+    EXPECT_EQ(refusal({.ConnectTo = "elsewhere.example::127.0.0.1:1"}, "http://x.invalid/"),
+              neverResolves)
+        << "a redirection of another host leaves this one to a name server";
+    EXPECT_NE(refusal({}, "http://invalid.localhost:" + std::to_string(ClosedPort()) + "/"),
+              neverResolves)
+        << "only the last label counts";
+
+    StandInServer server;
+    server.SetMode("ok");
+    EXPECT_EQ(MakeCurlHttpClient({.ConnectTo = "X.Invalid::" + server.HostAndPort()})
+                  ->Get("http://x.invalid/"),
+              "OK");
+}
+
 TEST(ScoreExchange, SendsTheEncodedResultWithTheVersionReplysCookie) {
     StandInServer server;
     for (const auto& [mode, echo] :

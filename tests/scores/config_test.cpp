@@ -348,11 +348,17 @@ TEST_F(ConfigTest, ASaveCutOffPartWayLeavesThePreviousFileIntact) {
     EXPECT_EQ(Read(), before);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
 
-    // A crash in the middle of the write.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A crash in the middle of the write. The child is forked right here, so it writes
+    // into this test's folder (a re-run child would make a folder of its own, which
+    // nothing removes) and the leftover temporary file is this test's to see and clear.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(WriteFileAtomically(file, after, fewBytesThen([]() -> ssize_t { _exit(3); })),
                 testing::ExitedWithCode(3), "");
     EXPECT_EQ(Read(), before);
+    std::vector<std::string> entries = FolderEntries();
+    std::erase(entries, "Config.cfg");
+    ASSERT_EQ(entries.size(), 1u) << "the cut-off write left its part beside the file";
+    EXPECT_EQ(std::filesystem::file_size(folder / entries[0]), 3u);
 
     WriteFileAtomically(file, after);
     EXPECT_EQ(Read(), after);
