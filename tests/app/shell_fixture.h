@@ -140,11 +140,18 @@ inline std::vector<std::uint8_t> TinyWav() {
     return w;
 }
 
+// Every sound the game plays.
+inline const std::vector<const char*>& SoundNames() {
+    static const std::vector<const char*> names = {
+        "button_up", "button_down", "pause", "after_pause", "gameOver", "back1",
+        "forward1",  "bulet",       "boom",  "boom_stena",  "bossMove", "live",
+        "bell",      "beep",        "krug",  "viva"};
+    return names;
+}
+
 inline void WriteSoundList(const std::filesystem::path& file) {
     std::vector<WaveData> items;
-    for (const char* name :
-         {"button_up", "button_down", "pause", "after_pause", "gameOver", "back1", "forward1",
-          "bulet", "boom", "boom_stena", "bossMove", "live", "bell", "beep", "krug", "viva"}) {
+    for (const char* name : SoundNames()) {
         WaveData w;
         w.Name = name;
         w.MaxPlayingCount = 1;

@@ -97,9 +97,7 @@ class World : public shell_test::Shell {
         if (!writeData) return;
         std::vector<WaveData> items;
         int length = 4;
-        for (const char* name :
-             {"button_up", "button_down", "pause", "after_pause", "gameOver", "back1", "forward1",
-              "bulet", "boom", "boom_stena", "bossMove", "live", "bell", "beep", "krug", "viva"}) {
+        for (const char* name : shell_test::SoundNames()) {
             WaveData w;
             w.Name = name;
             w.MaxPlayingCount = 1;
