@@ -31,8 +31,15 @@ int main() {
         auto music = CreateXmpMusicPlayer();
         SteadyClock clock;
         TApplication application(*video, clock, *box);
+        // Each submission makes its own client; the cookies last the run.
         PlatformServices platform{
-            application, clock, *video, *fonts, *mixer, *music, [] { return MakeCurlHttpClient(); },
+            application,
+            clock,
+            *video,
+            *fonts,
+            *mixer,
+            *music,
+            [cookies = MakeCurlCookieJar()] { return MakeCurlHttpClient({.Cookies = cookies}); },
             std::cerr};
         return RunHalvorne(platform);
     } catch (const std::exception& e) {

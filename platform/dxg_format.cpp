@@ -1,9 +1,12 @@
 #include "platform/dxg_format.h"
 
+#include "platform/data_file.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +93,14 @@ std::uint64_t CheckedPixelCount(std::int64_t width, std::int64_t height, std::in
     return pixels;
 }
 
+// The pixels of the pictures up to this one, decoded, stay within the list's bound.
+void CheckListPixels(std::uint64_t listPixels, const std::string& name, const std::string& label) {
+    if (listPixels > kDxgMaxPixelsPerList)
+        Fail(name, label + ": the list's pictures exceed " +
+                       std::to_string(kDxgMaxPixelsPerList * 4 / (1024 * 1024)) +
+                       " MiB of pixels (" + std::to_string(kDxgMaxPixelsPerList) + " pixels)");
+}
+
 void DecodePng(const std::uint8_t* png, std::size_t size, PictureData& picture,
                const std::string& name, const std::string& label) {
     png_image image;
@@ -105,18 +116,13 @@ void DecodePng(const std::uint8_t* png, std::size_t size, PictureData& picture,
         Fail(name, label + ": pixel data is " + got + ", expected " + std::to_string(expectWidth) +
                        " x " + std::to_string(expectHeight));
     }
-    image.format = PNG_FORMAT_RGBA;
-    // Not zeroed: a hostile file that claims a big picture and then runs dry only
-    // costs the rows it really holds.
-    const std::size_t pixels = std::size_t(expectWidth) * expectHeight;
-    const auto rgba = std::make_unique_for_overwrite<std::uint8_t[]>(pixels * 4);
-    if (!png_image_finish_read(&image, nullptr, rgba.get(), 0, nullptr))
+    // Decoded straight into the picture's pixels, whose bytes in memory are
+    // blue, green, red, alpha on a little-endian machine.
+    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    picture.Pixels.resize(std::size_t(expectWidth) * expectHeight);
+    if (!png_image_finish_read(&image, nullptr, picture.Pixels.data(), 0, nullptr)) {
+        picture.Pixels = {};
         Fail(name, label + ": damaged pixel data (" + image.message + ")");
-    picture.Pixels.resize(pixels);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint8_t* p = &rgba[i * 4];
-        picture.Pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
-                            (std::uint32_t(p[1]) << 8) | std::uint32_t(p[2]);
     }
 }
 
@@ -191,9 +197,7 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
         const std::uint32_t total = in.U32("frame count");
         const std::uint64_t pixels = CheckedPixelCount(width, height, total, name, label);
         listPixels += pixels;
-        if (listPixels > kDxgMaxPixelsPerList)
-            Fail(name, label + ": the list's pictures exceed " +
-                           std::to_string(kDxgMaxPixelsPerList) + " pixels");
+        CheckListPixels(listPixels, name, label);
         picture.FrameWidth = int(width);
         picture.FrameHeight = int(height);
         picture.FrameTotal = int(total);
@@ -244,19 +248,7 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
 }
 
 std::vector<PictureData> ReadDxgFile(const std::string& path, ColorTable256& colorTable) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) Fail(path, "is a folder, not a picture list");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) Fail(path, std::string("cannot open picture list (") + std::strerror(errno) + ")");
-    file.seekg(0, std::ios::end);
-    const std::streamoff length = file.tellg();
-    if (length < 0) Fail(path, "cannot read picture list");
-    if (std::uint64_t(length) > kDxgMaxFileBytes)
-        Fail(path, "file is too large for a picture list");
-    file.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), length))
-        Fail(path, "cannot read picture list");
+    const std::vector<std::uint8_t> bytes = ReadDataFile(path, kDxgMaxFileBytes, "picture list");
     return ReadDxgBytes(bytes.data(), bytes.size(), colorTable, path);
 }
 
@@ -278,9 +270,7 @@ std::vector<std::uint8_t> WriteDxgBytes(const std::vector<PictureData>& pictures
             Fail(name, label + ": a picture name must be 1 to 255 bytes long");
         listPixels += CheckedPixelCount(picture.FrameWidth, picture.FrameHeight, picture.FrameTotal,
                                         name, label);
-        if (listPixels > kDxgMaxPixelsPerList)
-            Fail(name, label + ": the list's pictures exceed " +
-                           std::to_string(kDxgMaxPixelsPerList) + " pixels");
+        CheckListPixels(listPixels, name, label);
         if (picture.Pixels.size() != std::size_t(picture.FrameWidth) *
                                          std::size_t(picture.FrameHeight) *
                                          std::size_t(picture.FrameTotal))

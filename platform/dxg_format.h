@@ -16,7 +16,9 @@ constexpr std::uint32_t kDxgVersion = 1;
 constexpr std::size_t kDxgMaxPictures = 1024;
 constexpr int kDxgMaxFrameSide = 4096;
 constexpr std::uint64_t kDxgMaxPixelsPerPicture = 16u * 1024u * 1024u;
-constexpr std::uint64_t kDxgMaxPixelsPerList = 64u * 1024u * 1024u;
+// A list decodes to at most 64 MiB of pixels (four bytes each), far above the
+// game's own lists, so that a small file cannot ask for all the memory.
+constexpr std::uint64_t kDxgMaxPixelsPerList = 16u * 1024u * 1024u;
 constexpr std::uint64_t kDxgMaxFileBytes = 256u * 1024u * 1024u;
 
 // Reads a whole picture list. Throws std::runtime_error naming the file and what

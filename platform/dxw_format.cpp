@@ -1,5 +1,7 @@
 #include "platform/dxw_format.h"
 
+#include "platform/data_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,21 +110,7 @@ std::vector<WaveData> ReadDxwBytes(const std::uint8_t* data, std::size_t size,
 }
 
 std::vector<WaveData> ReadDxwFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) Fail(path, "is a folder, not a sound list");
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        Fail(path, std::string("cannot open the file") +
-                       (errno ? std::string(" (") + std::strerror(errno) + ")" : ""));
-    file.seekg(0, std::ios::end);
-    std::streamoff size = file.tellg();
-    if (size < 0) Fail(path, "cannot read the file");
-    if (std::uintmax_t(size) > MaxFileBytes) Fail(path, "the file is too big for a sound list");
-    file.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size))
-        Fail(path, "cannot read the file");
+    const std::vector<std::uint8_t> bytes = ReadDataFile(path, MaxFileBytes, "sound list");
     return ReadDxwBytes(bytes.data(), bytes.size(), path);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The blocking HTTP GET that the online score exchange makes. One client object
 // serves the requests of one submission: cookies set by a reply go with the
-// next request of the same object, and nothing is kept beyond its life.
+// next request of the same object, and with those of later clients where they
+// share a cookie store (the game's do, for the run).
 
 #include <deque>
 #include <optional>

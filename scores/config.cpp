@@ -1,5 +1,6 @@
 #include "scores/config.h"
 
+#include "platform/data_file.h"
 #include "scores/atomic_file.h"
 #include "scores/codec.h"
 #include "scores/high_scores.h"
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -52,32 +52,27 @@ std::string Printable(const std::string& value) {
 // and only its beginning is read, so that it cannot take all the memory.
 constexpr std::size_t MaxConfigBytes = 1 << 20;
 
-std::array<std::string, ConfigLineCount> ReadDecodedLines(const std::filesystem::path& file) {
-    const auto fail = [&] {
-        throw std::runtime_error("Could not read " + file.string() + ": " + std::strerror(errno));
-    };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail();
-    std::string content;
-    char chunk[4096];
-    while (content.size() < MaxConfigBytes) {
-        in.read(chunk, static_cast<std::streamsize>(
-                           std::min(sizeof chunk, MaxConfigBytes - content.size())));
-        content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
-    }
-    if (in.bad()) fail();
+// Why a file that is present could not be read: the system's reason.
+std::string ReadFailure(const DataFileRead& read) {
+    if (read.Problem == DataFileRead::Fault::NotRegular)
+        return "it is a " + FileTypeName(read.FileType) + ", not a regular file";
+    return std::strerror(read.Error);
+}
 
+std::array<std::string, ConfigLineCount> DecodedLines(std::string_view content) {
     // Reading past the end gives empty lines, so a short file reads as if its
-    // missing lines were empty; lines past the 25th are never read. The CR of
-    // each line end is no symbol and drops out in the decoding.
+    // missing lines were empty; lines past the 25th are never read. A line ends
+    // with CR LF as the game writes it, or with a CR or an LF alone, as other
+    // editors do.
     std::array<std::string, ConfigLineCount> lines;
     std::string_view rest = content;
     for (std::string& decoded : lines) {
         if (rest.empty()) break;
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
         decoded = DecodeText(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+        std::size_t next = std::min(end + 1, rest.size());
+        if (rest.substr(end).starts_with("\r\n")) next = end + 2;
+        rest.remove_prefix(next);
     }
     return lines;
 }
@@ -98,7 +93,15 @@ std::optional<std::int32_t> TextToInt(std::string_view text) {
 void LoadConfig(ConfigHost& host, const std::filesystem::path& file) {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(file, ignored)) return;
-    const std::array<std::string, ConfigLineCount> v = ReadDecodedLines(file);
+    const DataFileRead read = ReadRegularFile(file.string(), MaxConfigBytes, true);
+    if (read.Problem != DataFileRead::Fault::None) {
+        // The player's settings are in there still: no save of this run may
+        // replace them with the ones in force.
+        host.UnreadReason = ReadFailure(read);
+        throw std::runtime_error("Could not read " + file.string() + ": " + host.UnreadReason);
+    }
+    const std::array<std::string, ConfigLineCount> v = DecodedLines(
+        std::string_view(reinterpret_cast<const char*>(read.Bytes.data()), read.Bytes.size()));
 
     // The stored "true" decodes to a byte 0 and "true": anything but the exact
     // "false" asks for full screen, which is off at this moment.
@@ -131,6 +134,9 @@ void LoadConfig(ConfigHost& host, const std::filesystem::path& file) {
 }
 
 void SaveConfig(ConfigHost& host, const std::filesystem::path& file) {
+    if (!host.UnreadReason.empty())
+        throw std::runtime_error("Settings not saved: " + file.string() + " could not be read (" +
+                                 host.UnreadReason + ") and is kept as it is");
     host.Country = host.Edit1.Text;
     host.PlayerName = host.Edit2.Text;
     std::string content;

@@ -29,6 +29,10 @@ struct ConfigHost {
     // GameFullScreen itself.
     std::function<void()> GameFullScreenClick;
     IMessageBox& Messages;
+    // Set when the file was present but could not be read, to the reason: the
+    // saves of this run then leave it alone rather than put the defaults in its
+    // place.
+    std::string UnreadReason{};
 };
 
 // Reads the file when it is present (a folder of that name is not): any line
@@ -37,12 +41,15 @@ struct ConfigHost {
 // the entries, and an empty line keeps what stands. A score that is no whole
 // number is reported once ("'%s' is not a valid integer value") and keeps its
 // entry's score; a failing full-screen switch is reported too; reading goes on
-// to the end in both cases. Throws std::runtime_error when the file cannot be read.
+// to the end in both cases. Lines end with CR LF, CR or LF. Throws
+// std::runtime_error "Could not read <file>: <reason>" when the file cannot be
+// read, and sets UnreadReason.
 void LoadConfig(ConfigHost& host, const std::filesystem::path& file = ConfigFileName);
 
 // Takes Country and PlayerName from Edit1 and Edit2, then replaces the whole
-// file at once. Throws std::runtime_error naming the file and the system's
-// reason; the old file is then left as it was.
+// file at once (see WriteFileAtomically). Throws std::runtime_error naming the
+// file and the reason, the old file then left as it was; always so after the
+// file could not be read.
 void SaveConfig(ConfigHost& host, const std::filesystem::path& file = ConfigFileName);
 
 // SaveConfig for the screens' leave steps: a failure is shown in the error box

@@ -8,6 +8,22 @@
 #include <mutex>
 #include <string_view>
 
+class CurlCookieJar {
+  public:
+    CurlCookieJar() : share_(curl_share_init()) {
+        if (!share_ ||
+            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)
+            throw HttpError("cannot create a cookie store");
+    }
+    ~CurlCookieJar() { curl_share_cleanup(share_); }
+    CurlCookieJar(const CurlCookieJar&) = delete;
+    CurlCookieJar& operator=(const CurlCookieJar&) = delete;
+    CURLSH* Share() const { return share_; }
+
+  private:
+    CURLSH* share_;
+};
+
 namespace {
 
 std::string Lowercase(std::string text) {
@@ -35,11 +51,15 @@ bool NeverResolves(std::string_view host) {
     return host == "invalid" || host.ends_with(".invalid");
 }
 
+void InitialiseCurl() {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 class CurlHttpClient : public IHttpClient {
   public:
-    explicit CurlHttpClient(const CurlHttpOptions& options) {
-        static std::once_flag initialised;
-        std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    explicit CurlHttpClient(const CurlHttpOptions& options) : cookies_(options.Cookies) {
+        InitialiseCurl();
         curl_.reset(curl_easy_init());
         if (!curl_) throw HttpError("cannot create an HTTP session");
         Append(headers_, "Content-Type: text/html");
@@ -52,7 +72,8 @@ class CurlHttpClient : public IHttpClient {
         Set(CURLOPT_FOLLOWLOCATION, 0L);
         Set(CURLOPT_PROXY, ""); // the environment's proxy settings are not used
         Set(CURLOPT_NOPROXY, "*");
-        Set(CURLOPT_COOKIEFILE, ""); // cookies in memory, for this session only
+        Set(CURLOPT_COOKIEFILE, ""); // cookies in memory only
+        if (cookies_) Set(CURLOPT_SHARE, cookies_->Share());
         Set(CURLOPT_HTTPHEADER, headers_.get());
         Set(CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
         Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -119,6 +140,7 @@ class CurlHttpClient : public IHttpClient {
         if (!list) list.reset(longer); // later entries go behind the same head
     }
 
+    std::shared_ptr<CurlCookieJar> cookies_; // outlives the session that uses it
     std::unique_ptr<CURL, CurlCleanup> curl_;
     List headers_;
     List connectTo_;
@@ -128,6 +150,11 @@ class CurlHttpClient : public IHttpClient {
 };
 
 } // namespace
+
+std::shared_ptr<CurlCookieJar> MakeCurlCookieJar() {
+    InitialiseCurl();
+    return std::make_shared<CurlCookieJar>();
+}
 
 std::unique_ptr<IHttpClient> MakeCurlHttpClient(const CurlHttpOptions& options) {
     return std::make_unique<CurlHttpClient>(options);

@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 
+// Cookies kept in memory, shared by every client made with the same jar, so
+// that they last as long as the jar and not only one client's life.
+class CurlCookieJar;
+std::shared_ptr<CurlCookieJar> MakeCurlCookieJar();
+
 struct CurlHttpOptions {
     long ConnectTimeoutMs = 5000;
     long RequestTimeoutMs = 10000; // the whole request, connection included
@@ -15,6 +20,8 @@ struct CurlHttpOptions {
     // CONNECT_TO form ("::127.0.0.1:8080" for every address); the request itself
     // is unchanged. Tests reach a stand-in server with it; empty for the game.
     std::string ConnectTo{};
+    // Where the client keeps its cookies; none: its own, for its life only.
+    std::shared_ptr<CurlCookieJar> Cookies{};
 };
 
 // The largest reply body taken; a longer one is a failure.

@@ -11,16 +11,19 @@ class SdlMessageBox final : public IMessageBox {
     explicit SdlMessageBox(std::string title) : Title(std::move(title)) {}
 
     void ShowError(const std::string& message) override {
-        Show(SDL_MESSAGEBOX_ERROR, "error: ", message);
+        Show(SDL_MESSAGEBOX_ERROR, Title, "error: ", message);
     }
+    // The information box has a caption of its own; the error box bears the
+    // application's title.
     void ShowInformation(const std::string& message) override {
-        Show(SDL_MESSAGEBOX_INFORMATION, "", message);
+        Show(SDL_MESSAGEBOX_INFORMATION, "Information", "", message);
     }
 
   private:
     // Without a desktop to show the box on, the message goes to standard error.
-    void Show(Uint32 flags, const char* kind, const std::string& message) {
-        if (SDL_ShowSimpleMessageBox(flags, Title.c_str(), message.c_str(), nullptr) != 0)
+    void Show(Uint32 flags, const std::string& caption, const char* kind,
+              const std::string& message) {
+        if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), message.c_str(), nullptr) != 0)
             std::fprintf(stderr, "%s: %s%s\n", Title.c_str(), kind, message.c_str());
     }
     std::string Title;

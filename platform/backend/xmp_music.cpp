@@ -1,5 +1,7 @@
 #include "platform/backend/xmp_music.h"
 
+#include "platform/data_file.h"
+
 #include <SDL_mixer.h>
 #include <xmp.h>
 
@@ -8,6 +10,7 @@
 
 struct XmpMusicPlayer::Song {
     xmp_context Context = nullptr;
+    std::vector<std::uint8_t> File; // the module's bytes, kept while it is loaded
     bool Started = false;
     int SeenLoops = 0;
     std::atomic<int> Order{0};
@@ -24,6 +27,9 @@ struct XmpMusicPlayer::Song {
 };
 
 namespace {
+
+// The game's songs take a few hundred kilobytes; a larger file is no song of ours.
+constexpr std::size_t MaxSongBytes = 64u * 1024u * 1024u;
 
 void MusicHook(void* player, Uint8* stream, int length) {
     auto* self = static_cast<XmpMusicPlayer*>(player);
@@ -48,9 +54,15 @@ XmpMusicPlayer::~XmpMusicPlayer() {
 
 TSongHandle XmpMusicPlayer::SongLoadFromFile(const std::string& path) {
     auto song = std::make_unique<Song>();
+    // Read here, not by libxmp: a FIFO or a device in place of the song is
+    // refused instead of blocking the game in its open.
+    DataFileRead read = ReadRegularFile(path, MaxSongBytes);
+    if (read.Problem != DataFileRead::Fault::None || read.Bytes.empty()) return 0;
+    song->File = std::move(read.Bytes);
     song->Context = xmp_create_context();
     if (!song->Context) return 0;
-    if (xmp_load_module(song->Context, path.c_str()) != 0) {
+    if (xmp_load_module_from_memory(song->Context, song->File.data(), long(song->File.size())) !=
+        0) {
         xmp_free_context(song->Context);
         song->Context = nullptr;
         return 0;

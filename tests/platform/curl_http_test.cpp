@@ -130,6 +130,23 @@ TEST(CurlHttpClient, SendsTheRequestAsGivenAndTheFirstReplysCookieWithTheNext) {
               }));
 }
 
+TEST(CurlHttpClient, ClientsOfOneCookieJarShareTheirCookies) {
+    StandInServer server;
+    server.SetMode("ok");
+    const std::shared_ptr<CurlCookieJar> jar = MakeCurlCookieJar();
+    EXPECT_EQ(MakeCurlHttpClient({.Cookies = jar})->Get(server.Address("/first")), "OK");
+    EXPECT_EQ(MakeCurlHttpClient({.Cookies = jar})->Get(server.Address("/second")), "OK");
+    EXPECT_EQ(MakeCurlHttpClient()->Get(server.Address("/third")), "OK");
+
+    const std::string host = "Host: " + server.HostAndPort() + "\n";
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{
+                                     "GET /first HTTP/1.1\n" + host + UserAgent + Headers,
+                                     "GET /second HTTP/1.1\n" + host + UserAgent +
+                                         "Cookie: session=abc123\n" + Headers,
+                                     "GET /third HTTP/1.1\n" + host + UserAgent + Headers,
+                                 }));
+}
+
 TEST(CurlHttpClient, TakesOnlyAWholeSuccessfulReplyOfAtMost64KiB) {
     StandInServer server;
     struct Case {

@@ -268,3 +268,46 @@ TEST(DxgFormat, FailedWriteNamesTheFileAndKeepsTheOldOne) {
             << e.what();
     }
 }
+
+TEST(DxgFormat, AListWhosePicturesWouldDecodeToMoreThan64MiBIsRefused) {
+    // A zero-filled 4096 x 4096 picture, the largest one a list may hold,
+    // compresses to a few tens of kilobytes.
+    PictureData big;
+    big.Name = "big";
+    big.FrameWidth = big.FrameHeight = 4096;
+    big.Pixels.assign(4096u * 4096u, 0);
+    const std::vector<std::uint8_t> one = WriteDxgBytes({big}, MakeTable(), "one.dxg");
+    const std::vector<std::uint8_t> record(one.begin() + 12, one.end() - 1024);
+    const auto listOf = [&](std::uint32_t copies) {
+        std::vector<std::uint8_t> list(one.begin(), one.begin() + 12);
+        PutU32At(list, 8, copies);
+        for (std::uint32_t i = 0; i < copies; ++i)
+            list.insert(list.end(), record.begin(), record.end());
+        list.insert(list.end(), one.end() - 1024, one.end());
+        return list;
+    };
+
+    TempFolder folder;
+    const std::string path = folder.File("GraphicsMenu.dxg");
+    const std::string refused =
+        path + ": picture 2 'big': the list's pictures exceed 64 MiB of pixels (16777216 pixels)";
+    struct Case {
+        std::uint32_t copies;
+        std::string error; // empty: it loads
+    };
+    for (const Case& c : {Case{1, ""}, Case{2, refused}, Case{4, refused}}) {
+        const std::vector<std::uint8_t> bytes = listOf(c.copies);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_LT(bytes.size(), 1024u * 1024u) << c.copies;
+        ColorTable256 table{};
+        try {
+            const std::vector<PictureData> pictures = ReadDxgFile(path, table);
+            EXPECT_EQ(c.error, "") << c.copies;
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0].Pixels, big.Pixels);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.error) << c.copies;
+        }
+    }
+}

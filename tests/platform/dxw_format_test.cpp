@@ -110,7 +110,7 @@ TEST(DxwFormat, MissingFileAndUnwritableItemsAreRefused) {
         ADD_FAILURE() << "a missing file was read";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()),
-                  path + ": cannot open the file (No such file or directory)");
+                  path + ": cannot open sound list (No such file or directory)");
     }
     try {
         ReadDxwFile(dir.string());

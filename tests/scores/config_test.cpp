@@ -3,6 +3,7 @@
 #include "scores/config.h"
 #include "scores/high_scores.h"
 #include "tests/scores/standalone_config_host.h"
+#include "tests/support/ordinary_user.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -362,4 +366,269 @@ TEST_F(ConfigTest, ASaveCutOffPartWayLeavesThePreviousFileIntact) {
 
     WriteFileAtomically(file, after);
     EXPECT_EQ(Read(), after);
+}
+
+// --- Files the game must leave alone, and files written by others -----------
+
+namespace {
+
+// A settings file of the player's, unlike the defaults in every line that counts.
+std::string PlayersFile() {
+    return Lines({"false", "false", "false", "UK%%%", "BOB%%", "ANN%%", "9999%"});
+}
+
+std::filesystem::file_type TypeOf(const std::filesystem::path& path) {
+    return std::filesystem::status(path).type();
+}
+
+} // namespace
+
+TEST_F(ConfigTest, AFileTheUserMayNotReadOrWriteIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    const std::string name = file.string();
+    const fs::path real = folder / "real.cfg";
+    struct Case {
+        const char* what;
+        std::function<void()> protect; // after the player's file is written
+        std::string loadError;         // empty: it reads
+        std::string saveError;
+        std::function<void()> unprotect;
+    };
+    const Case cases[] = {
+        {"mode 000", [&] { fs::permissions(file, fs::perms::none); },
+         "Could not read " + name + ": Permission denied",
+         "Settings not saved: " + name +
+             " could not be read (Permission denied) and is kept as it is",
+         [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }},
+        {"mode 0444",
+         [&] {
+             fs::permissions(file, fs::perms::all & ~fs::perms::owner_write &
+                                       ~fs::perms::group_write & ~fs::perms::others_write &
+                                       ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                       ~fs::perms::others_exec);
+         },
+         "", "Could not save " + name + ": Permission denied",
+         [&] { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }},
+        {"mode 0444 behind a symbolic link",
+         [&] {
+             fs::rename(file, real);
+             fs::permissions(real, fs::perms::owner_read | fs::perms::group_read |
+                                       fs::perms::others_read);
+             fs::create_symlink(real.filename(), file);
+         },
+         "", "Could not save " + name + ": Permission denied",
+         [&] {
+             fs::remove(file);
+             fs::rename(real, file);
+             fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+         }},
+        {"a folder the user may not write",
+         [&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove); }, "",
+         "Could not save " + name + ": Permission denied",
+         [&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); }},
+    };
+    ordinary_user::Run(folder, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            StartValues();
+            messages.Errors.clear();
+            Write(PlayersFile());
+            c.protect();
+            const fs::perms rights = fs::status(file).permissions();
+            try {
+                LoadConfig(host, file);
+                EXPECT_EQ(c.loadError, "");
+                EXPECT_FALSE(music.Checked) << "the file was read";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(e.what(), c.loadError);
+            }
+            bool failureShown = false;
+            SaveConfigReportingOnce(host, failureShown, file);
+            SaveConfigReportingOnce(host, failureShown, file);
+            EXPECT_EQ(messages.Errors, std::vector<std::string>{c.saveError});
+            EXPECT_EQ(fs::status(file).permissions(), rights);
+            c.unprotect();
+            EXPECT_EQ(Read(), PlayersFile());
+            EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
+        }
+    });
+}
+
+TEST_F(ConfigTest, ALinkIsFollowedOnlyToARegularFileOrToOneNotThereYet) {
+    namespace fs = std::filesystem;
+    const std::string name = file.string();
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_directory(folder / "sub");
+    struct Case {
+        const char* what;
+        fs::path target;
+        std::string saveError; // empty: saved through the link
+    };
+    // The devices come last: a fault that would replace them shows on the
+    // cases before, and stops the test there.
+    const Case cases[] = {
+        {"a FIFO", folder / "pipe",
+         "Could not save " + name + ": " + (folder / "pipe").string() +
+             " is a FIFO, not a regular file"},
+        {"a folder", folder / "sub", "Could not save " + name + ": Is a directory"},
+        {"a file not there yet", "new.cfg", ""},
+        {"a link to a regular file", "hop.cfg", ""},
+        {"/dev/null", "/dev/null",
+         "Could not save " + name + ": /dev/null is a device, not a regular file"},
+        {"/dev/zero", "/dev/zero",
+         "Could not save " + name + ": /dev/zero is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        if (HasFailure()) break;
+        SCOPED_TRACE(c.what);
+        StartValues();
+        if (c.target == "hop.cfg") fs::create_symlink("new.cfg", folder / "hop.cfg");
+        fs::remove(file);
+        fs::create_symlink(c.target, file);
+        const fs::path target = c.target.is_absolute() ? c.target : folder / c.target;
+        const fs::file_type type = TypeOf(target);
+
+        LoadConfig(host, file); // nothing to read, and no wait for a writer
+        EXPECT_EQ(Current(), Settings{});
+        try {
+            SaveConfig(host, file);
+            EXPECT_EQ(c.saveError, "");
+            EXPECT_EQ(Read(), DefaultContent());
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.saveError);
+            EXPECT_EQ(TypeOf(target), type) << "the link's target was replaced";
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "hop.cfg"));
+
+    // A FIFO of that name itself.
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << std::strerror(errno);
+    LoadConfig(host, file);
+    try {
+        SaveConfig(host, file);
+        ADD_FAILURE() << "saved over a FIFO";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(),
+                  "Could not save " + name + ": " + name + " is a FIFO, not a regular file");
+    }
+    EXPECT_EQ(TypeOf(file), fs::file_type::fifo);
+}
+
+TEST_F(ConfigTest, LinesEndWithCrLfOrWithACrOrAnLfAlone) {
+    const std::vector<std::string> values = {"false", "false", "true", "UK%%%",
+                                             "",      "ANN%%", "777%%"};
+    struct Case {
+        const char* what;
+        std::vector<const char*> ends; // used in turn
+    };
+    const Case cases[] = {
+        {"CR LF", {"\r\n"}},
+        {"CR", {"\r"}},
+        {"LF", {"\n"}},
+        {"all three", {"\n", "\r", "\r\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string content;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            content += (values[i].empty() ? "" : EncodeText(values[i])) + c.ends[i % c.ends.size()];
+        StartValues();
+        Write(content);
+        LoadConfig(host, file);
+        EXPECT_EQ(
+            Current(),
+            (Settings{.music = false, .country = "UK", .table = BuiltInWith({{1, {"ANN", 777}}})}))
+            << c.what;
+        SaveConfig(host, file);
+        EXPECT_EQ(Read(),
+                  Lines({"false",      "false",      "true",       "UK%%%",      "",
+                         "ANN%%",      "777%%",      "ANONYMOUS%", "2500%",      "ANONYMOUS%",
+                         "2000%",      "ANONYMOUS%", "1500%",      "ANONYMOUS%", "1000%",
+                         "ANONYMOUS%", "500%%",      "ANONYMOUS%", "400%%",      "ANONYMOUS%",
+                         "300%%",      "ANONYMOUS%", "200%%",      "ANONYMOUS%", "100%%"}))
+            << c.what << ": written with CR LF";
+    }
+}
+
+TEST_F(ConfigTest, ASaveRemovesTheTemporariesThatCrashedSavesLeftBehind) {
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended), self = std::to_string(getpid()),
+                      alive = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Config.cfg.tmp" + dead + "-0", true},
+        {"Config.cfg.tmp" + dead + "-17", true},
+        {"Config.cfg.tmp" + self + "-3", true},   // this process's own, from a save cut off
+        {"Config.cfg.tmp" + alive + "-0", false}, // a save under way in another process
+        {"Config.cfg.tmp", false},
+        {"Config.cfg.tmp" + dead, false},
+        {"Config.cfg.tmp" + dead + "-", false},
+        {"Config.cfg.tmp" + dead + "-1x", false},
+        {"Config.cfg.tmpx-1", false},
+        {"Config.cfg.tmp-1-0", false},
+        {"Other.cfg.tmp" + dead + "-0", false},
+    };
+    std::vector<std::string> kept = {"Config.cfg", "Config.cfg.tmp" + dead + "-5"};
+    std::filesystem::create_directory(folder / kept[1]); // not a file
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.name) << "left over";
+        if (!c.removed) kept.push_back(c.name);
+    }
+    SaveConfig(host, file);
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries, kept);
+    EXPECT_EQ(Read(), DefaultContent());
+}
+
+TEST_F(ConfigTest, AFileMountedOverItsNameIsWrittenInPlace) {
+    // A file bind-mounted over its name cannot be renamed over: EBUSY.
+    Write(PlayersFile() + PlayersFile());
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(stat(file.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t before = inode();
+    FileCalls busy;
+    busy.Rename = [](const char*, const char*) {
+        errno = EBUSY;
+        return -1;
+    };
+    WriteFileAtomically(file, DefaultContent(), busy);
+    EXPECT_EQ(Read(), DefaultContent());
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Config.cfg"});
+
+    // The real thing, where this process may make a mount of its own.
+    if (geteuid() != 0) return;
+    const std::filesystem::path outside = folder / "outside.cfg";
+    std::ofstream(outside, std::ios::binary) << PlayersFile();
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(outside.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(ordinary_user::CannotDropRoot);
+        SaveConfig(host, file);
+        _exit(Read() == DefaultContent() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == ordinary_user::CannotDropRoot) return; // no mounts here
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not go through the mount";
+    std::ostringstream written;
+    written << std::ifstream(outside, std::ios::binary).rdbuf();
+    EXPECT_EQ(written.str(), DefaultContent());
 }

@@ -40,5 +40,6 @@ struct StandaloneConfigHost {
         edit1.Text = edit2.Text = country = playerName = "";
         HighScores = DefaultHighScores;
         fullScreenClicks = 0;
+        host.UnreadReason.clear();
     }
 };

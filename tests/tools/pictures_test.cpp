@@ -267,3 +267,13 @@ TEST(PictureIndex, BadRowsAndSourcesStopTheGeneratorWithTheirReason) {
         fs::remove_all(assets.parent_path());
     }
 }
+
+TEST_F(GeneratedPictures, BothListsDecodeToAFractionOfTheReadersBound) {
+    for (const auto* list : {&menu_, &main_}) {
+        std::uint64_t pixels = 0;
+        for (const auto& [name, picture] : *list)
+            pixels += picture.Pixels.size();
+        EXPECT_GT(pixels, 0u);
+        EXPECT_LT(pixels * 8, kDxgMaxPixelsPerList) << pixels << " pixels";
+    }
+}

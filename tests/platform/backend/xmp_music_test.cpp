@@ -2,6 +2,7 @@
 
 #include "tests/platform/sound_fixtures.h"
 #include "tests/platform/xm_builder.h"
+#include "tests/support/guarded_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +171,15 @@ TEST_F(XmpMusicTest, FreeingTheSongWhileTheAudioThreadPlaysItIsSafe) {
     }
     stop = true;
     audio.join();
+}
+
+TEST_F(XmpMusicTest, ASongThatIsAFifoOrADeviceIsSilenceAndNoWait) {
+    GuardedFifo fifo(dir_ / "1.xm");
+    std::filesystem::create_symlink("/dev/zero", dir_ / "2.xm");
+    std::filesystem::create_directory(dir_ / "3.xm");
+    for (const char* name : {"1.xm", "2.xm", "3.xm"})
+        EXPECT_EQ(player.SongLoadFromFile((dir_ / name).string()), 0u) << name;
+    EXPECT_FALSE(fifo.WasOpened());
+    // Beside them, a real song still loads.
+    EXPECT_NE(player.SongLoadFromFile(WriteFile("4.xm", xm_builder::Build(Module{}))), 0u);
 }
