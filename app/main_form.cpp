@@ -161,7 +161,12 @@ void TMainForm::FormCreate() {
     GameMusic.Checked = true;
 
     ResetHighScores([this](TGameScreen s) { SwitchScreen(s); });
-    if (std::filesystem::is_regular_file(LocalPath("Config.cfg"))) LoadConfig(ConfigTarget);
+    // A file that cannot even be looked at is read all the same, so that the
+    // reader says why and the file is kept as it is.
+    std::error_code lookedAt;
+    const bool settingsThere = std::filesystem::is_regular_file(LocalPath("Config.cfg"), lookedAt);
+    if (settingsThere || (lookedAt && lookedAt != std::errc::no_such_file_or_directory))
+        LoadConfig(ConfigTarget);
 
     RestartMenuMusic = false;
     PlayMusic("1");

@@ -91,8 +91,11 @@ std::optional<std::int32_t> TextToInt(std::string_view text) {
 }
 
 void LoadConfig(ConfigHost& host, const std::filesystem::path& file) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored)) return;
+    // A file that cannot even be looked at is read all the same, so that the
+    // reader says why and the file is kept as it is.
+    std::error_code lookedAt;
+    const bool there = std::filesystem::is_regular_file(file, lookedAt);
+    if (!there && (!lookedAt || lookedAt == std::errc::no_such_file_or_directory)) return;
     const DataFileRead read = ReadRegularFile(file.string(), MaxConfigBytes, true);
     if (read.Problem != DataFileRead::Fault::None) {
         // The player's settings are in there still: no save of this run may

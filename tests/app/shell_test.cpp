@@ -2,6 +2,7 @@
 // display modes.
 
 #include "tests/app/shell_fixture.h"
+#include "tests/support/ordinary_user.h"
 
 #include "app/program.h"
 #include "scores/codec.h"
@@ -94,6 +95,25 @@ TEST(StartUp, AnUnwritableSettingsFileIsReportedOnceAndTheMenuStillComes) {
     shell.F().SwitchScreen(TGameScreen::gsHighScore);
     shell.F().SwitchScreen(TGameScreen::gsMainMenu);
     EXPECT_EQ(shell.Box.Errors.size(), 1u) << "once a run";
+}
+
+// A settings file behind a folder the player may not search cannot even be
+// looked at: it is reported and kept, as an unreadable one is.
+TEST(StartUp, ASettingsFileThatCannotBeLookedAtIsReportedAndKept) {
+    Shell shell;
+    std::filesystem::create_directory("private");
+    { std::ofstream("private/Config.cfg") << "kept\r\n"; }
+    std::filesystem::permissions("private", std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink("private/Config.cfg", "Config.cfg");
+    ordinary_user::Run(shell.Folder, [&] {
+        ASSERT_TRUE(shell.Start());
+        ASSERT_FALSE(shell.Box.Errors.empty());
+        EXPECT_NE(shell.Box.Errors[0].find("Could not read Config.cfg"), std::string::npos)
+            << shell.Box.Errors[0];
+    });
+    std::filesystem::permissions("private", std::filesystem::perms::owner_all);
+    std::ifstream kept("private/Config.cfg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\r\n");
 }
 
 TEST(MainMenu, TheColumnStandsOverTheTiledBackdrop) {
