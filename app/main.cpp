@@ -1,5 +1,6 @@
 // Halvorne: the program entry on the real back ends.
 
+#include "app/platform_services.h"
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/backend/curl_http.h"
@@ -13,7 +14,7 @@
 
 int main() {
     try {
-        auto box = CreateSdlMessageBox("Halvorne");
+        auto box = CreateSdlMessageBox("Halvorne", ErrorLinePrefix);
         std::unique_ptr<IVideoDevice> video;
         std::unique_ptr<IFontRenderer> fonts;
         try {
@@ -32,7 +33,7 @@ int main() {
             std::cerr};
         return RunHalvorne(platform);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Halvorne: %s\n", e.what());
+        std::fprintf(stderr, "%s%s\n", ErrorLinePrefix, e.what());
         return 1;
     }
 }
