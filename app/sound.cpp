@@ -1,7 +1,6 @@
 #include "app/sound.h"
 
 #include "app/platform_services.h"
-
 #include "platform/paths.h"
 
 #include <algorithm>
