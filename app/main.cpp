@@ -1,5 +1,6 @@
 // Halvorne: the program entry on the real back ends.
 
+#include "app/platform_services.h"
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/backend/curl_http.h"
@@ -14,7 +15,7 @@
 
 int main() {
     try {
-        auto box = CreateSdlMessageBox("Halvorne");
+        auto box = CreateSdlMessageBox("Halvorne", ErrorLinePrefix);
         std::unique_ptr<IVideoDevice> video;
         std::unique_ptr<IFontRenderer> fonts;
         try {
@@ -26,7 +27,7 @@ int main() {
         }
         // Held for the effects and the music to share.
         const std::shared_ptr<SdlAudioDevice> audio = SdlAudioDevice::Acquire();
-        if (!audio->Usable()) std::cerr << "halvorne: no audio device: the game runs silent\n";
+        if (!audio->Usable()) std::cerr << ErrorLinePrefix << "no audio device: the game runs silent\n";
         auto mixer = CreateSdlEffectMixer();
         auto music = CreateXmpMusicPlayer();
         SteadyClock clock;
@@ -43,7 +44,7 @@ int main() {
             std::cerr};
         return RunHalvorne(platform);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Halvorne: %s\n", e.what());
+        std::fprintf(stderr, "%s%s\n", ErrorLinePrefix, e.what());
         return 1;
     }
 }

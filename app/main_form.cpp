@@ -145,7 +145,7 @@ void TMainForm::FormCreate() {
         LoadPictureList(MenuPictures);
     } catch (const std::exception& e) {
         StartupFailed = true;
-        Services.ErrorLog << "Halvorne: cannot start: " << e.what() << std::endl;
+        Services.ErrorLog << ErrorLinePrefix << "cannot start: " << e.what() << std::endl;
         throw;
     }
 

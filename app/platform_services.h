@@ -14,6 +14,9 @@ class IEffectMixer;
 class IMusicPlayer;
 class IHttpClient;
 
+// How every line the game writes to standard error begins.
+inline constexpr char ErrorLinePrefix[] = "halvorne: ";
+
 struct PlatformServices {
     TApplication& Application;
     IClock& Clock;

@@ -1,5 +1,6 @@
 #include "app/sound.h"
 
+#include "app/platform_services.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ TSound::TSound(TMenuItem& gameSound, TMenuItem& gameMusic, TDXWaveList& waves, I
       messages_(messages), errorLog_(errorLog) {}
 
 void TSound::Report(const std::string& message) {
-    errorLog_ << "halvorne: " << message << std::endl;
+    errorLog_ << ErrorLinePrefix << message << std::endl;
     messages_.ShowError(message);
 }
 

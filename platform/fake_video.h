@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class FakeVideoDevice : public IVideoDevice {
     Surface LastPresented;
     TCursor Cursor = TCursor::crDefault;
     std::vector<std::pair<int, int>> PointerMoves;
+    // Called as the pointer is moved, to see what the game had done by then.
+    std::function<void()> OnPointerMoved;
     DesktopSize Desktop{1280, 1024};
     std::vector<std::string> OpenedUrls;
     std::array<bool, std::size_t(PhysicalKey::Count)> Held{};
@@ -56,7 +59,10 @@ class FakeVideoDevice : public IVideoDevice {
     bool DisplayReady() override { return Ready; }
     void Present(const Surface& surface) override;
     void SetCursor(TCursor cursor) override { Cursor = cursor; }
-    void MovePointerAbsolute(int dx, int dy) override { PointerMoves.emplace_back(dx, dy); }
+    void MovePointerAbsolute(int dx, int dy) override {
+        PointerMoves.emplace_back(dx, dy);
+        if (OnPointerMoved) OnPointerMoved();
+    }
     DesktopSize GetDesktopSize() override { return Desktop; }
     bool WaitEvent(PlatformEvent& event, int timeoutMs) override;
     bool KeyHeld(PhysicalKey key) override { return Held[std::size_t(key)]; }

@@ -131,7 +131,10 @@ void LoadConfig(ConfigHost& host, const std::filesystem::path& file) {
             HighScores[k].Score = *value;
         } else if (!scoreErrorShown) {
             scoreErrorShown = true;
-            host.Messages.ShowError("'" + Printable(number) + "' is not a valid integer value");
+            std::string message = "'";
+            message += Printable(number);
+            message += "' is not a valid integer value";
+            host.Messages.ShowError(message);
         }
     }
 }

@@ -8,7 +8,8 @@ namespace {
 
 class SdlMessageBox final : public IMessageBox {
   public:
-    explicit SdlMessageBox(std::string title) : Title(std::move(title)) {}
+    SdlMessageBox(std::string title, std::string errorLinePrefix)
+        : Title(std::move(title)), ErrorLinePrefix(std::move(errorLinePrefix)) {}
 
     void ShowError(const std::string& message) override {
         Show(SDL_MESSAGEBOX_ERROR, Title, "error: ", message);
@@ -24,13 +25,15 @@ class SdlMessageBox final : public IMessageBox {
     void Show(Uint32 flags, const std::string& caption, const char* kind,
               const std::string& message) {
         if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), message.c_str(), nullptr) != 0)
-            std::fprintf(stderr, "%s: %s%s\n", Title.c_str(), kind, message.c_str());
+            std::fprintf(stderr, "%s%s%s\n", ErrorLinePrefix.c_str(), kind, message.c_str());
     }
     std::string Title;
+    std::string ErrorLinePrefix;
 };
 
 } // namespace
 
-std::unique_ptr<IMessageBox> CreateSdlMessageBox(const std::string& title) {
-    return std::make_unique<SdlMessageBox>(title);
+std::unique_ptr<IMessageBox> CreateSdlMessageBox(const std::string& title,
+                                                 const std::string& errorLinePrefix) {
+    return std::make_unique<SdlMessageBox>(title, errorLinePrefix);
 }

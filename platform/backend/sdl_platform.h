@@ -18,9 +18,10 @@ std::unique_ptr<IVideoDevice> CreateSdlVideoDevice();
 // such face is installed, rather than drawing with other widths.
 std::unique_ptr<IFontRenderer> CreateTtfFontRenderer();
 
-// Message boxes on SDL, titled with the application's title; each message also
-// goes to standard error.
-std::unique_ptr<IMessageBox> CreateSdlMessageBox(const std::string& title);
+// Message boxes on SDL, titled with the application's title; a message that no
+// box can show (there is no desktop) goes to standard error after the prefix.
+std::unique_ptr<IMessageBox> CreateSdlMessageBox(const std::string& title,
+                                                 const std::string& errorLinePrefix);
 
 // The Windows virtual-key code of a key, from its SDL scancode (a USB usage
 // number) and keycode; 0 for a key the game has no code for.

@@ -6,7 +6,6 @@
 
 #include "app/program.h"
 #include "scores/codec.h"
-#include "screens/menu_sprites.h"
 #include "screens/palka.h"
 
 #include <gtest/gtest.h>
@@ -77,11 +76,26 @@ TEST(StartUp, SettingsAskingForFullScreenSetTheDisplayUpOnceInFullScreen) {
     EXPECT_EQ(shell.Video.Border, TBorderStyle::bsNone);
 }
 
+TEST(StartUp, SettingsTurningMusicOffStartNoMusic) {
+    Shell shell;
+    {
+        std::ofstream cfg("Config.cfg", std::ios::binary);
+        cfg << EncodeText("false") << "\r\n" << EncodeText("false") << "\r\n";
+    }
+    ASSERT_TRUE(shell.Start());
+    EXPECT_FALSE(shell.F().GameMusic.Checked);
+    EXPECT_TRUE(shell.F().GameSound.Checked);
+    EXPECT_TRUE(shell.Music.Log.empty());
+    EXPECT_EQ(shell.F().CurrentScreen, TGameScreen::gsMainMenu);
+}
+
 TEST(StartUp, MissingFrontEndPicturesEndTheProgramWithAClearError) {
     Shell shell(false);
     EXPECT_EQ(RunHalvorne(shell.Services), 1);
     ASSERT_EQ(shell.Box.Errors.size(), 1u);
     EXPECT_NE(shell.Box.Errors[0].find("GraphicsMenu.dxg"), std::string::npos);
+    EXPECT_EQ(shell.ErrorLog.str().rfind("halvorne: cannot start: ", 0), 0u)
+        << shell.ErrorLog.str();
     EXPECT_NE(shell.ErrorLog.str().find("GraphicsMenu.dxg"), std::string::npos);
 }
 
@@ -231,27 +245,6 @@ TEST(FocusAndClose, LosingTheFocusPausesTheCaptionAndTheTicks) {
     shell.Ticks(3);
     EXPECT_EQ(shell.Video.Caption, "Halvorne");
     EXPECT_GT(shell.Video.Presents, presents);
-}
-
-TEST(FocusAndClose, ACloseRequestOpensTheExitDialogAndNeverEndsTheProgram) {
-    Shell shell;
-    ASSERT_TRUE(shell.Start());
-    shell.Video.Push(EventOf(EventKind::CloseRequest));
-    shell.Ticks(2);
-    EXPECT_FALSE(shell.App.Terminated());
-    EXPECT_TRUE(shell.F().GameMainExit.Checked);
-    EXPECT_EQ(shell.SpritesOf<TMainExit>().size(), 1u);
-    shell.Video.Push(EventOf(EventKind::CloseRequest));
-    shell.Ticks(2);
-    EXPECT_FALSE(shell.App.Terminated());
-    EXPECT_TRUE(shell.F().GameMainExit.Checked) << "a second request changes nothing";
-    EXPECT_EQ(shell.SpritesOf<TMainExit>().size(), 1u);
-
-    shell.F().SwitchScreen(TGameScreen::gsGameOver);
-    shell.F().GameMainExit.Checked = false;
-    shell.Video.Push(EventOf(EventKind::CloseRequest));
-    shell.Ticks(1);
-    EXPECT_FALSE(shell.F().GameMainExit.Checked) << "nothing opens on the game-over screen";
 }
 
 TEST(ScreenMachine, EachLeaveStepDoesItsShare) {

@@ -28,23 +28,32 @@ struct Loop {
 
 } // namespace
 
-TEST(FrameTimer, LagCountsWholeIntervalsSinceThePreviousTick) {
+TEST(FrameTimer, LagCountsWholeIntervalsSinceThePreviousTickRoundedDown) {
     Loop loop;
-    std::uint64_t start = loop.Clock.Now;
     loop.Frame.Interval = 10;
-    loop.RunUntil(start + 10);
+    loop.RunUntil(loop.Clock.Now + 10);
     ASSERT_EQ(loop.Lags, std::vector<int>{1});
 
-    // A handler that held the thread for 30 ms: the next tick carries 3.
-    loop.Clock.Advance(30);
-    loop.App.ProcessIteration(0);
-    EXPECT_EQ(loop.Lags.back(), 3);
+    // Handlers that held the thread that long. The clock counts whole
+    // milliseconds: a gap of 16.7 ms reads as 16 or 17, one of 29.9 ms as 29.
+    struct Case {
+        std::uint64_t gap;
+        int lag;
+    };
+    const Case cases[] = {{10, 1}, {16, 1}, {17, 1}, {19, 1}, {20, 2},
+                          {29, 2}, {30, 3}, {31, 3}, {99, 9}, {100, 10}};
+    for (const Case& c : cases) {
+        loop.Lags.clear();
+        loop.Clock.Advance(c.gap);
+        loop.App.ProcessIteration(0);
+        EXPECT_EQ(loop.Lags, std::vector<int>{c.lag}) << c.gap << " ms";
+    }
 
     // 5 ms later nothing is due yet.
-    std::size_t ticks = loop.Lags.size();
+    loop.Lags.clear();
     loop.Clock.Advance(5);
     loop.App.ProcessIteration(0);
-    EXPECT_EQ(loop.Lags.size(), ticks);
+    EXPECT_TRUE(loop.Lags.empty());
 }
 
 TEST(FrameTimer, StandsStillWhileInactiveAndRestartsItsMeasureOnActivation) {

@@ -153,6 +153,7 @@ TEST_F(WaveListTest, ReloadEndsWhatSoundsAndABadFileKeepsThePreviousList) {
     }
     try {
         list.LoadWaves(cases[1]);
+        ADD_FAILURE() << cases[1] << " was accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("item 2 (\"d\")"), std::string::npos) << e.what();
     }

@@ -14,13 +14,6 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Symbols(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values)
-        s.push_back(CodecAlphabet[v]);
-    return s;
-}
-
 // A second, deliberately naive codec on bit strings of '0' and '1', written
 // straight from the rules, to check the fast one against.
 std::string Bits(int value, int width) {
@@ -77,33 +70,29 @@ TEST(CodecAlphabet, Holds23DistinctLettersAnd9DigitsUnsorted) {
     EXPECT_FALSE(std::is_sorted(alphabet.begin(), alphabet.end()));
 }
 
-TEST(TextCodec, AbcEncodesToValues6_2_24_19_3AndComesBackWithAByteZero) {
-    EXPECT_EQ(EncodeText("abc"), Symbols({6, 2, 24, 19, 3}));
-    EXPECT_EQ(DecodeText(Symbols({6, 2, 24, 19, 3})), "\0abc"s);
-}
-
-TEST(TextCodec, LengthDecidesSymbolCountAndWhetherTheTextComesBackExactly) {
+// The codes are written out by hand from the alphabet, so that a changed
+// symbol shows; their lengths are the rule's: ceil(8n / 5) symbols for n bytes.
+TEST(TextCodec, GivesTheseCodesAndAByteZeroInFrontUnlessTheLengthIsAMultipleOfFive) {
     struct Case {
         std::string text;
-        std::size_t symbols;
+        std::string code;
         std::string decoded;
     };
     const Case cases[] = {
-        {"", 0, ""},
-        {"A", 2, "\0A"s},
-        {"AB", 4, "\0AB"s},
-        {"abc", 5, "\0abc"s},
-        {"true", 7, "\0true"s},
-        {"false", 8, "false"},
-        {"ANONYMOUS%", 16, "ANONYMOUS%"},
-        {"a\0b\0c"s, 8, "a\0b\0c"s},
-        {"\0\0\0\0\0"s, 8, "\0\0\0\0\0"s},
-        {"\xff\x80\x01\xfe\x7f", 8, "\xff\x80\x01\xfe\x7f"},
+        {"", "", ""},
+        {"A", "3A", "\0A"s},
+        {"AB", "EX43", "\0AB"s},
+        {"abc", "P3UG2", "\0abc"s}, // the values 6, 2, 24, 19 and 3
+        {"true", "A86DWBV", "\0true"s},
+        {"false", "KMXYU9TV", "false"},
+        {"ANONYMOUS%", "CV6D5GNMQ76740MV", "ANONYMOUS%"},
+        {"a\0b\0c"s, "KDEPDE22", "a\0b\0c"s},
+        {"\0\0\0\0\0"s, "EEEEEEEE", "\0\0\0\0\0"s},
+        {"\xff\x80\x01\xfe\x7f", "Z5EE2ZGZ", "\xff\x80\x01\xfe\x7f"},
     };
     for (const Case& c : cases) {
-        const std::string code = EncodeText(c.text);
-        EXPECT_EQ(code.size(), c.symbols) << c.text;
-        EXPECT_EQ(DecodeText(code), c.decoded) << c.text;
+        EXPECT_EQ(EncodeText(c.text), c.code) << c.text;
+        EXPECT_EQ(DecodeText(c.code), c.decoded) << c.text;
     }
 }
 

@@ -30,13 +30,16 @@ std::string Lines(const std::vector<std::string>& values) {
     return content;
 }
 
-// What the first save writes: the start values and the built-in table.
+// What the first save writes: the start values and the built-in table, the
+// lines spelt out in the alphabet's symbols.
 std::string DefaultContent() {
-    return Lines({"false",      "true",       "true",       "",           "",
-                  "ANONYMOUS%", "3000%",      "ANONYMOUS%", "2500%",      "ANONYMOUS%",
-                  "2000%",      "ANONYMOUS%", "1500%",      "ANONYMOUS%", "1000%",
-                  "ANONYMOUS%", "500%%",      "ANONYMOUS%", "400%%",      "ANONYMOUS%",
-                  "300%%",      "ANONYMOUS%", "200%%",      "ANONYMOUS%", "100%%"});
+    const std::string anonymous = "CV6D5GNMQ76740MV\r\n";
+    return "KMXYU9TV\r\nA86DWBV\r\nA86DWBV\r\n\r\n\r\n" +            //
+           anonymous + "PKU2EKAV\r\n" + anonymous + "PC8GEKAV\r\n" + // 3000, 2500
+           anonymous + "PCU2EKAV\r\n" + anonymous + "PD8GEKAV\r\n" + // 2000, 1500
+           anonymous + "PDU2EKAV\r\n" + anonymous + "P0U2EQQV\r\n" + // 1000, 500
+           anonymous + "PXU2EQQV\r\n" + anonymous + "PKU2EQQV\r\n" + // 400, 300
+           anonymous + "PCU2EQQV\r\n" + anonymous + "PDU2EQQV\r\n";  // 200, 100
 }
 
 // The built-in table with the entries given by rank changed.
@@ -330,6 +333,28 @@ TEST_F(ConfigTest, ASaveKeepsTheFilesAccessRightsAndItsSymbolicLink) {
     EXPECT_EQ(std::filesystem::status(real).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Read(), DefaultContent());
+}
+
+TEST_F(ConfigTest, AFreshFileGetsTheUsualRightsLessTheUmask) {
+    using std::filesystem::perms;
+    struct Case {
+        mode_t umask;
+        perms rights;
+    };
+    const Case cases[] = {
+        {022, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+        {002, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                  perms::others_read},
+        {0, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                perms::others_read | perms::others_write},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        const mode_t before = umask(c.umask);
+        SaveConfig(host, file);
+        umask(before);
+        EXPECT_EQ(std::filesystem::status(file).permissions(), c.rights) << std::oct << c.umask;
+    }
 }
 
 TEST_F(ConfigTest, ASaveCutOffPartWayLeavesThePreviousFileIntact) {

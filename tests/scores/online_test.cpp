@@ -67,6 +67,26 @@ TEST(SubmitScoreOnline, SendsTheResultAfterAnOkVersionReply) {
     }
 }
 
+// The request as the server reads it, spelt out in the alphabet's symbols. Each
+// five bytes of the payload give eight symbols; those of "=H|p=" depend on the
+// key letter the build was given.
+TEST(SubmitScoreOnline, SendsBobsScoreAsTheseSymbols) {
+    FakeHttpClient http;
+    RecordingMessageBox messages;
+    http.Replies = {"OK", ""};
+    SubmitScoreOnline(http, messages, "BOB", 1200, "UK");
+    ASSERT_EQ(http.Requests.size(), 2u);
+    const std::string& request = http.Requests[1];
+    const std::string prefix = ScoreSubmitUrl;
+    ASSERT_EQ(request.size(), prefix.size() + 72);
+    EXPECT_EQ(request.substr(0, prefix.size() + 48),
+              prefix + "HS9FEMQWPA5P9UBJK050DG83RSMYPTTNK05G3KSXPA5PYMBM");
+    const std::string keyGroup = DecodeText(request.substr(prefix.size() + 48, 8));
+    EXPECT_TRUE(keyGroup.size() == 5 && keyGroup[0] == '=' && keyGroup.substr(2) == "|p=")
+        << keyGroup;
+    EXPECT_EQ(request.substr(prefix.size() + 56), "RSXYCMAW47VFU5SW");
+}
+
 TEST(SubmitScoreOnline, AFailedVersionCheckShowsTheOneMessageAndSendsNothing) {
     const std::optional<std::string> replies[] = {std::nullopt,   "",    "O", "ok", " OK",
                                                   "Ok|a|b|c|T|x", "\0OK"};

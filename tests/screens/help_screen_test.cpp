@@ -135,12 +135,23 @@ TEST(ParkPointer, MovesThePointerOverThePanelOnlyFromRightOfX512) {
 
 TEST(ParkPointer, RunsFirstInTheHelpOptionsAndHighScoreBuildersButNotTheMainMenu) {
     ScreenShell s;
+    // What the builder had done when it moved the pointer.
+    std::vector<std::string> doneBeforeTheMove;
+    s.Video.OnPointerMoved = [&] {
+        doneBeforeTheMove.push_back(std::to_string(s.SpritesOf<TSprite>().size()) + " sprites, " +
+                                    std::to_string(s.Music.Log.size()) + " music calls");
+    };
     for (TGameScreen screen : {TGameScreen::gsHelp, TGameScreen::gsOptions,
                                TGameScreen::gsHighScore, TGameScreen::gsMainMenu}) {
-        s.Video.PointerMoves.clear();
+        SCOPED_TRACE(int(screen));
+        doneBeforeTheMove.clear();
+        s.Music.Log.clear();
+        s.F().RestartMenuMusic = true; // the high-score builder starts the music after a game
         s.F().MouseX = 600;
         s.F().SwitchScreen(screen);
-        EXPECT_EQ(s.Video.PointerMoves.size(), screen == TGameScreen::gsMainMenu ? 0u : 1u)
-            << int(screen);
+        EXPECT_EQ(doneBeforeTheMove, screen == TGameScreen::gsMainMenu
+                                         ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"0 sprites, 0 music calls"});
+        EXPECT_FALSE(s.SpritesOf<TSprite>().empty());
     }
 }

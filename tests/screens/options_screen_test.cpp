@@ -61,26 +61,28 @@ TEST(OptionsScreen, ExitDialogLeavesOnlyTheTitle) {
     EXPECT_EQ(s.FrameLines(), std::vector<std::string>{"195,120 20 white OPTIONS"});
 }
 
+// Editing starts on entering only when the country is empty, with the caret at
+// the field's start; a kept country shows no caret until editing starts.
 TEST(OptionsScreen, EmptyCountryStartsEditingWithTheCaretAtTheFieldsStart) {
-    ScreenShell s;
-    s.F().SwitchScreen(TGameScreen::gsOptions);
-    EXPECT_TRUE(s.F().GamegoEdit.Checked);
-    s.Ticks(1);
-    const auto carets = s.SpritesOf<Palka>();
-    ASSERT_EQ(carets.size(), 1u);
-    EXPECT_EQ(carets[0]->X, 272);
-    EXPECT_EQ(carets[0]->Y, 360);
-    EXPECT_EQ(int(carets[0]->Z), 800);
-    EXPECT_TRUE(carets[0]->PixelTest);
-}
-
-TEST(OptionsScreen, KeptCountryShowsNoCaretUntilEditingStarts) {
-    ScreenShell s;
-    s.F().Edit1.Text = "NORWAY";
-    s.F().SwitchScreen(TGameScreen::gsOptions);
-    EXPECT_FALSE(s.F().GamegoEdit.Checked);
-    s.Ticks(40);
-    EXPECT_TRUE(s.SpritesOf<Palka>().empty());
+    for (const std::string country : {"", "NORWAY"}) {
+        SCOPED_TRACE("country '" + country + "'");
+        ScreenShell s;
+        s.F().Edit1.Text = country;
+        s.F().SwitchScreen(TGameScreen::gsOptions);
+        EXPECT_EQ(s.F().GamegoEdit.Checked, country.empty());
+        s.Ticks(1);
+        const auto carets = s.SpritesOf<Palka>();
+        if (!country.empty()) {
+            s.Ticks(39);
+            EXPECT_TRUE(carets.empty() && s.SpritesOf<Palka>().empty());
+            continue;
+        }
+        ASSERT_EQ(carets.size(), 1u);
+        EXPECT_EQ(carets[0]->X, 272);
+        EXPECT_EQ(carets[0]->Y, 360);
+        EXPECT_EQ(int(carets[0]->Z), 800);
+        EXPECT_TRUE(carets[0]->PixelTest);
+    }
 }
 
 TEST(OptionsScreen, CaretFollowsTheCountryOneTickLateAndBlinksFourteenOnSixteenOff) {

@@ -274,7 +274,8 @@ TEST(PointerClick, EachRegionActsOnItsBoundaryPixels) {
         const char* Url = "";
         int PageAfter = 1;
     };
-    const S Main = S::gsMainMenu, Help = S::gsHelp, Hi = S::gsHighScore, Game = S::gsGame;
+    const S Main = S::gsMainMenu, Help = S::gsHelp, Opt = S::gsOptions, Hi = S::gsHighScore,
+            Game = S::gsGame;
     const TMouseButton Right = TMouseButton::mbRight, Middle = TMouseButton::mbMiddle;
     const Case cases[] = {
         {.What = "start game",
@@ -399,6 +400,35 @@ TEST(PointerClick, EachRegionActsOnItsBoundaryPixels) {
          .Y = 523,
          .Button = Right,
          .Then = Help},
+        {.What = "options back",
+         .Screen = Opt,
+         .X = 187,
+         .Y = 523,
+         .Then = Main,
+         .ClickSound = true},
+        {.What = "options back, far corner",
+         .Screen = Opt,
+         .X = 323,
+         .Y = 554,
+         .Then = Main,
+         .ClickSound = true},
+        {.What = "left of options back", .Screen = Opt, .X = 186, .Y = 523, .Then = Opt},
+        {.What = "right of options back", .Screen = Opt, .X = 324, .Y = 554, .Then = Opt},
+        {.What = "above options back", .Screen = Opt, .X = 187, .Y = 522, .Then = Opt},
+        {.What = "under options back", .Screen = Opt, .X = 323, .Y = 555, .Then = Opt},
+        {.What = "options back under the dialog",
+         .Screen = Opt,
+         .ExitOpen = true,
+         .X = 187,
+         .Y = 523,
+         .Then = Opt,
+         .ExitAfter = true},
+        {.What = "options back, right button",
+         .Screen = Opt,
+         .X = 187,
+         .Y = 523,
+         .Button = Right,
+         .Then = Opt},
         {.What = "clear",
          .Screen = Hi,
          .X = 38,
@@ -571,9 +601,9 @@ TEST(PointerClick, AClickBeforeTheFirstMoveIsTestedAtTheOriginAndHitsNothing) {
     }
 }
 
-// A choice acts only when it is not the setting in force; the click sound
-// follows the change.
-TEST(PointerClick, OptionsRowsActOnlyOnTheChoiceNotInForce) {
+// A choice acts on its boundary pixels, and only when it is not the setting in
+// force; the click sound follows the change.
+TEST(PointerClick, OptionsRowsActOnTheirBoundaryPixelsOnlyOnTheChoiceNotInForce) {
     struct Flags {
         bool FullScreen, Music, Sound;
     };
@@ -584,26 +614,50 @@ TEST(PointerClick, OptionsRowsActOnlyOnTheChoiceNotInForce) {
         bool ClickSound;
         const char* MusicLog; // how a line the click adds to the music log begins
     };
-    const Flags all{false, true, true};
+    const Flags all{false, true, true}, full{true, true, true}, silent{false, false, true},
+        quiet{false, true, false};
     const Case cases[] = {
-        {"window while full screen", 173, 258, {true, true, true}, all, true, ""},
+        // WINDOW, X 173..282, Y 258..278.
+        {"window while full screen", 173, 258, full, all, true, ""},
+        {"window's far corner", 282, 278, full, all, true, ""},
+        {"left of window", 172, 258, full, full, false, ""},
+        {"right of window", 283, 278, full, full, false, ""},
+        {"above window", 173, 257, full, full, false, ""},
+        {"under window", 282, 279, full, full, false, ""},
         {"window while windowed", 282, 278, all, all, false, ""},
-        {"full screen", 465, 258, all, {true, true, true}, true, ""},
+        // FULL SCREEN, X 301..465.
+        {"full screen", 301, 258, all, full, true, ""},
+        {"full screen's far corner", 465, 278, all, full, true, ""},
+        {"left of full screen", 300, 258, all, all, false, ""},
         {"right of full screen", 466, 258, all, all, false, ""},
-        {"full screen while full screen",
-         301,
-         278,
-         {true, true, true},
-         {true, true, true},
-         false,
-         ""},
-        {"music on", 150, 287, {false, false, true}, all, true, "load Music/1.xm"},
+        {"above full screen", 465, 257, all, all, false, ""},
+        {"under full screen", 301, 279, all, all, false, ""},
+        {"full screen while full screen", 301, 278, full, full, false, ""},
+        // Music ON, X 150..188, Y 287..309; OFF, X 206..256.
+        {"music on", 150, 287, silent, all, true, "load Music/1.xm"},
+        {"music on's far corner", 188, 309, silent, all, true, "load Music/1.xm"},
+        {"left of music on", 149, 287, silent, silent, false, ""},
+        {"right of music on", 189, 309, silent, silent, false, ""},
+        {"above music on", 150, 286, silent, silent, false, ""},
+        {"under music on", 188, 310, silent, silent, false, ""},
         {"music on while on", 188, 309, all, all, false, ""},
-        {"music off", 256, 309, all, {false, false, true}, true, "free"},
-        {"music off while off", 206, 287, {false, false, true}, {false, false, true}, false, ""},
-        {"sound on is heard", 160, 317, {false, true, false}, all, true, ""},
-        {"sound off is silent", 270, 338, all, {false, true, false}, false, ""},
-        {"sound off while off", 216, 317, {false, true, false}, {false, true, false}, false, ""},
+        {"music off", 206, 287, all, silent, true, "free"},
+        {"music off's far corner", 256, 309, all, silent, true, "free"},
+        {"left of music off", 205, 287, all, all, false, ""},
+        {"right of music off", 257, 309, all, all, false, ""},
+        {"music off while off", 206, 287, silent, silent, false, ""},
+        // Sound ON, X 160..200, Y 317..338; OFF, X 216..270.
+        {"sound on is heard", 160, 317, quiet, all, true, ""},
+        {"sound on's far corner", 200, 338, quiet, all, true, ""},
+        {"left of sound on", 159, 317, quiet, quiet, false, ""},
+        {"right of sound on", 201, 338, quiet, quiet, false, ""},
+        {"above sound on", 160, 316, quiet, quiet, false, ""},
+        {"under sound on", 200, 339, quiet, quiet, false, ""},
+        {"sound off is silent", 216, 317, all, quiet, false, ""},
+        {"sound off's far corner", 270, 338, all, quiet, false, ""},
+        {"left of sound off", 215, 317, all, all, false, ""},
+        {"right of sound off", 271, 338, all, all, false, ""},
+        {"sound off while off", 216, 317, quiet, quiet, false, ""},
     };
     InputShell s;
     TMainForm& f = s.F();
@@ -613,6 +667,7 @@ TEST(PointerClick, OptionsRowsActOnlyOnTheChoiceNotInForce) {
         if (f.GameFullScreen.Checked != c.Before.FullScreen) f.GameFullScreenClick();
         f.GameMusic.Checked = c.Before.Music;
         f.GameSound.Checked = c.Before.Sound;
+        f.PlayMusic("1"); // the menu music plays while music is on
         s.Music.Log.clear();
         s.Sounds();
         s.Click(c.X, c.Y);
@@ -665,14 +720,6 @@ TEST(PointerClick, TheCountryFieldStartsAndEndsEditing) {
         EXPECT_EQ(Has(s.Sounds(), "button_down"), c.ClickSound);
     }
     f.Edit1.Text.clear();
-}
-
-TEST(PointerClick, OptionsBackReturnsToTheMainMenu) {
-    InputShell s;
-    s.Show(S::gsOptions);
-    s.Click(323, 554);
-    EXPECT_EQ(s.F().CurrentScreen, S::gsMainMenu);
-    EXPECT_TRUE(Has(s.Sounds(), "button_down"));
 }
 
 // Clicks wait for the end of the game-over pause; then a score that does not

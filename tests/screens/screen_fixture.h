@@ -48,7 +48,10 @@ inline std::vector<std::string> Concat(std::vector<std::string> a,
 // A started window on the fakes that records the texts of the frames it draws.
 class ScreenShell : public shell_test::Shell {
   public:
-    ScreenShell() {
+    ScreenShell() { StartRecording(); }
+    // The same window measuring its texts with these fonts.
+    explicit ScreenShell(IFontRenderer& fonts) : Shell(fonts, true) { StartRecording(); }
+    void StartRecording() {
         EXPECT_TRUE(Start());
         F().DXDraw.SurfaceCanvas().RecordTexts = true;
     }

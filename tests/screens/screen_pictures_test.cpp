@@ -147,7 +147,9 @@ TEST_F(ScreenPictures, HighScoreTableAndItsDialogs) {
     EXPECT_EQ(CountPixels(cleared, {170, 120, 150, 27}, IsWhite), 0) << "no title";
     F().GameClearHighScoreClick();
     F().GameMainExitClick();
-    Picture("high_scores_exit_dialog.png");
+    const Surface& exit = Picture("high_scores_exit_dialog.png");
+    EXPECT_GT(CountPixels(exit, {170, 120, 150, 27}, IsWhite), 60) << "the title stays";
+    EXPECT_EQ(CountPixels(exit, {85, 468, 320, 26}, IsBlack), 0) << "no row 10";
 }
 
 TEST_F(ScreenPictures, GameOverPauseAndNamePanel) {

@@ -28,7 +28,7 @@ TEST(GeneratedMusic, EachTrackPlaysEveryOrderInTurnForItsWholeLengthThenWraps) {
         const XmProbeResult r =
             ProbeXmFile((run / "Music" / (std::string(track) + ".xm")).string(), 400);
         ASSERT_TRUE(r.Loaded) << r.Error;
-        EXPECT_GE(r.Orders, 2);
+        EXPECT_GE(r.Orders, 4);
         EXPECT_EQ(r.RestartPosition, 0);
         std::vector<int> inTurn(static_cast<std::size_t>(r.Orders));
         std::iota(inTurn.begin(), inTurn.end(), 0);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace {
@@ -143,15 +145,29 @@ TEST_F(XmpMusicTest, MissingOrDamagedModulesLoadAsNoSong) {
             b[next() % b.size()] = std::uint8_t(next());
         damagedFiles.push_back(std::move(b));
     }
+    // Unharmed: the order stays one of the song's at most 256, a freed song
+    // falls silent, and a sound module plays on as it should afterwards.
     std::vector<std::int16_t> buffer(2 * 4096);
+    int taken = 0;
     for (const auto& bytes : damagedFiles) {
         TSongHandle song = player.SongLoadFromFile(WriteFile("bad.xm", bytes));
+        taken += song != 0;
         player.SongPlay(song);
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 5; ++k) {
             player.Render(buffer.data(), 4096);
-        player.SongGetOrder(song);
+            const int order = player.SongGetOrder(song);
+            EXPECT_TRUE(order >= 0 && order < 256) << order;
+        }
         player.SongFree(song);
+        EXPECT_EQ(player.SongGetOrder(song), 0);
+        player.Render(buffer.data(), 4096);
+        EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), 2 * 4096)
+            << "a freed song is silent";
     }
+    EXPECT_GT(taken, 0) << "none of the damaged modules reached the player";
+    TSongHandle song = player.SongLoadFromFile(WriteFile("good.xm", good));
+    player.SongPlay(song);
+    EXPECT_EQ(OrdersWhileRendering(song, 3 * PatternFrames + 100), (std::vector<int>{0, 1, 2, 0}));
 }
 
 TEST_F(XmpMusicTest, FreeingTheSongWhileTheAudioThreadPlaysItIsSafe) {
@@ -162,15 +178,29 @@ TEST_F(XmpMusicTest, FreeingTheSongWhileTheAudioThreadPlaysItIsSafe) {
         while (!stop)
             player.Render(buffer.data(), 64);
     });
+    std::set<TSongHandle> handles;
     for (int i = 0; i < 200; ++i) {
         TSongHandle song = player.SongLoadFromFile(path);
+        ASSERT_NE(song, 0u);
+        handles.insert(song);
         player.SongPlay(song);
-        for (int k = 0; k < 5; ++k)
-            player.SongGetOrder(song);
+        for (int k = 0; k < 5; ++k) {
+            const int order = player.SongGetOrder(song);
+            EXPECT_TRUE(order >= 0 && order < 3) << order;
+        }
         player.SongFree(song);
+        EXPECT_EQ(player.SongGetOrder(song), 0);
     }
     stop = true;
     audio.join();
+    EXPECT_EQ(handles.size(), 200u) << "a handle is never given out twice";
+    std::vector<std::int16_t> buffer(2 * 1024, 1);
+    player.Render(buffer.data(), 1024);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0), 2 * 1024) << "nothing plays on";
+    // The player still plays a song through.
+    TSongHandle song = player.SongLoadFromFile(path);
+    player.SongPlay(song);
+    EXPECT_EQ(OrdersWhileRendering(song, 3 * PatternFrames + 100), (std::vector<int>{0, 1, 2, 0}));
 }
 
 TEST_F(XmpMusicTest, ASongThatIsAFifoOrADeviceIsSilenceAndNoWait) {
