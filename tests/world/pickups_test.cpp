@@ -84,6 +84,10 @@ TEST_F(Pickups, FallToTheFloorAndScrollWithTheWorld) {
         if (c.FrameSpeed != 0) {
             EXPECT_NE(p->FramePos, frame);
         }
+        // It is held at the floor even then.
+        p->Y = c.Floor + 50;
+        p->MoveFrame(1);
+        EXPECT_EQ(p->Y, c.Floor);
         W.G().InPlay = true;
         p->Kill();
     }
