@@ -202,12 +202,22 @@ TEST_F(Pickups, TheClearingPickupExplodesTheFishAndTheMines) {
     EXPECT_EQ(last->Y, mine->Y);
 }
 
-// The shield timer runs on the window's clock, whatever the game does.
+// The shield timer runs on the window's clock, whatever the game does. The
+// long waits are spent with the focus elsewhere, where the frames stop and the
+// form timers go on.
 class Shield : public Pickups {
   protected:
     void SetUp() override {
         Pickups::SetUp();
+        Focus(false);
         W.RunFor(2500); // past the level banner
+        Focus(true);
+        W.Ticks(1);
+    }
+    void Focus(bool gained) {
+        PlatformEvent e;
+        e.Kind = gained ? EventKind::FocusGained : EventKind::FocusLost;
+        W.Video.Push(e);
     }
 };
 
@@ -218,11 +228,13 @@ TEST_F(Shield, LastsFiveTicksOfItsTimer) {
     EXPECT_EQ(W.G().ShieldTicks, 0);
     W.RunFor(20);
     EXPECT_EQ(W.G().ShieldTicks, 1);
+    Focus(false);
     W.RunFor(2980);
     EXPECT_EQ(W.G().ShieldTicks, 3);
     W.RunFor(1000);
     EXPECT_TRUE(W.G().ShieldActive);
     EXPECT_EQ(W.G().ShieldTicks, 4);
+    Focus(true);
     W.RunFor(20);
     EXPECT_FALSE(W.G().ShieldActive);
     EXPECT_EQ(W.G().ShieldTicks, 0);
@@ -236,14 +248,18 @@ TEST_F(Shield, LastsFiveTicksOfItsTimer) {
 // its first tick comes 0.5 s later, the fifth 4.5 s after the pickup.
 TEST_F(Shield, ASecondPickupThreeAndAHalfSecondsOnGivesFourAndAHalfMore) {
     Take<TShitSprite>();
+    Focus(false);
     W.RunFor(3500);
+    Focus(true);
+    W.Ticks(1);
     EXPECT_EQ(W.G().ShieldTicks, 3);
     Take<TShitSprite>();
     EXPECT_EQ(W.G().ShieldTicks, 0);
     EXPECT_EQ(W.Count<TIndexShit>(), 1);
     EXPECT_EQ(W.Count<TShitCar>(), 2);
-    W.RunFor(510);
+    W.RunFor(500);
     EXPECT_EQ(W.G().ShieldTicks, 1);
+    Focus(false);
     W.RunFor(3980);
     EXPECT_TRUE(W.G().ShieldActive);
     EXPECT_EQ(W.G().ShieldTicks, 4);
@@ -251,11 +267,18 @@ TEST_F(Shield, ASecondPickupThreeAndAHalfSecondsOnGivesFourAndAHalfMore) {
     EXPECT_FALSE(W.G().ShieldActive);
 }
 
+// The timer ticks on through a pause and ends the shield under it.
 TEST_F(Shield, APauseDoesNotStopIt) {
     Take<TShitSprite>();
     W.F().FormKeyDown('P', 0);
     ASSERT_TRUE(W.G().Paused);
-    W.RunFor(10000);
+    W.RunFor(1010);
+    EXPECT_EQ(W.G().ShieldTicks, 1);
+    Focus(false);
+    W.RunFor(4000);
+    Focus(true);
+    W.Ticks(1);
+    ASSERT_TRUE(W.G().Paused);
     EXPECT_FALSE(W.G().ShieldActive);
     EXPECT_EQ(W.Count<TIndexShit>(), 0);
     W.F().FormKeyDown('P', 0);
