@@ -7,6 +7,7 @@
 #include "platform/backend/sdl_platform.h"
 #include "tests/support/png_file.h"
 #include "world/boss.h"
+#include "world/explosion.h"
 #include "world/hazards.h"
 #include "world/pickups.h"
 #include "world/scenery.h"
@@ -51,4 +52,81 @@ TEST_F(WorldPictures, LevelOneUnderWay) {
     W->Hold(PhysicalKey::Right);
     W->Ticks(400);
     Picture("level1.png");
+}
+
+namespace {
+
+// A pickup laid on the submarine, to be taken in the next move pass.
+template <class T> T* OnTheSubmarine(world_test::World& w) {
+    T* pickup = TSprite::Create<T>(w.Root());
+    const TCarSprite* car = w.First<TCarSprite>();
+    pickup->X = car->X;
+    pickup->Y = car->Y - 20;
+    return pickup;
+}
+
+} // namespace
+
+// The boss fight of level 6 with everything the game shows at once: the boss,
+// a torpedo, explosions, fish, pickups, rocks, seaweed, a crab and a snail,
+// the launcher and the shield with their indicators.
+TEST_F(WorldPictures, BusyBossFightOnLevelSix) {
+    while (W->F().Level < 6)
+        W->F().NextLevel();
+    W->Hold(PhysicalKey::Right);
+    W->Ticks(250);
+    W->ReleaseAll();
+    W->G().Distance = W->G().LevelLength;
+    W->Ticks(1);
+    ASSERT_NE(W->First<TBoss>(), nullptr);
+    W->Ticks(160); // the boss comes in
+    OnTheSubmarine<TGunsSprite>(*W)->X += 10;
+    OnTheSubmarine<TShitSprite>(*W)->X += 10;
+    W->Ticks(1);
+
+    TSprite* root = W->Root();
+    W->F().CreateEasyFishRow(-520);
+    W->F().CreatePilaFish(-380);
+    TSprite::Create<TBoomSprite>(root, 330, 160);
+    TSprite::Create<TBoomSprite>(root, 560, 420);
+    for (const double x : {120.0, 420.0, 700.0}) {
+        W->FixedSeed(world_test::SeedDrawing(4, 1));
+        TSprite::Create<TRocksMassovka>(root)->X = x;
+    }
+    W->FixedSeed(world_test::SeedDrawing(4, 0));
+    TSprite::Create<TRocksMassovka>(root)->X = 250;
+    W->Seeds(77);
+    TSprite::Create<TCrab>(root)->X = 330;
+    TSprite::Create<TUlitka>(root)->X = 520;
+    auto* life = TSprite::Create<TLiveSprite>(root);
+    life->X = 440;
+    life->Y = 230;
+    auto* bonus = TSprite::Create<TBonusSprite>(root);
+    bonus->X = 520;
+    bonus->Y = 120;
+    W->F().FormKeyDown('X', ssCtrl);
+    W->Ticks(6);
+    ASSERT_EQ(W->F().Level, 6);
+    ASSERT_TRUE(W->G().BossLevel);
+    ASSERT_TRUE(W->G().ShieldActive);
+    Picture("level6_boss.png");
+}
+
+// The frame in which the submarine takes a shield and a launcher: the pickups
+// are drawn a last time, the overlays and indicators for the first time.
+TEST_F(WorldPictures, APickupBeingTaken) {
+    W->Hold(PhysicalKey::Right);
+    W->Ticks(300);
+    W->ReleaseAll();
+    // Both touch the submarine's nose, one above the other.
+    OnTheSubmarine<TShitSprite>(*W)->X += 40;
+    auto* guns = OnTheSubmarine<TGunsSprite>(*W);
+    guns->X += 40;
+    guns->Y += 30;
+    W->Ticks(1);
+    ASSERT_TRUE(W->G().ShieldActive);
+    ASSERT_TRUE(W->G().GunsActive);
+    Picture("pickup_taken.png");
+    W->Ticks(1);
+    Picture("pickup_taken_next.png");
 }
