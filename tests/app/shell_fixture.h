@@ -18,6 +18,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -113,6 +115,17 @@ inline std::uint32_t FixtureColour(std::size_t index) {
 
 inline void WritePictureList(const std::filesystem::path& file,
                              const std::vector<FixturePicture>& pictures) {
+    // The same list is encoded once a run: compressing it is most of a
+    // window's set-up.
+    static std::map<std::string, std::string> encoded;
+    std::string key;
+    for (const FixturePicture& p : pictures)
+        key += p.Name + '|' + std::to_string(p.Width) + 'x' + std::to_string(p.Height) + 'x' +
+               std::to_string(p.Frames) + '\n';
+    if (auto found = encoded.find(key); found != encoded.end()) {
+        std::ofstream(file, std::ios::binary) << found->second;
+        return;
+    }
     std::vector<PictureData> data;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         PictureData p;
@@ -127,6 +140,8 @@ inline void WritePictureList(const std::filesystem::path& file,
         data.push_back(std::move(p));
     }
     WriteDxgFile(file.string(), data, ColorTable256{});
+    std::ifstream written(file, std::ios::binary);
+    encoded[key] = std::string(std::istreambuf_iterator<char>(written), {});
 }
 
 inline std::vector<std::uint8_t> TinyWav() {
