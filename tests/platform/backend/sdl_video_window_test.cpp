@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "platform/form.h"
 #include "platform/rounding.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -153,6 +154,7 @@ TEST_F(RealWindow, FullScreenAndBackRestoresTheWindowAtItsPlace) {
     const int w = shown.W, h = shown.H;
     const Surface& screen = shown.Shot;
     ASSERT_EQ(screen.Width, w);
+    test_support::WritePng(std::string(HALVORNE_BINARY_DIR) + "/full_screen_window.png", screen);
     EXPECT_EQ(shown.X, 0);
     EXPECT_EQ(shown.Y, 0);
     EXPECT_GT(w, 794);
