@@ -174,7 +174,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::DXDrawInitialize() {
-    SpriteEngine.SetSurface(&DXDraw.GetSurface());
+    SpriteEngine.SetSurface(&DXDraw.GetSurface(), &DXDraw.Frame());
     SetWindowState(TWindowState::wsNormal);
     DXTimer.SetEnabled(true);
     // Every set-up reads the sounds anew; a bad file is reported and the game

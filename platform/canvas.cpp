@@ -1,6 +1,9 @@
 #include "platform/canvas.h"
 
+#include "platform/picture_drawing.h"
+
 #include <algorithm>
+#include <memory>
 
 TextMask BlockFontRenderer::Render(const std::string& fontName, int pixelHeight,
                                    const std::string& text) {
@@ -16,7 +19,7 @@ int BlockFontRenderer::TextWidth(const std::string&, int pixelHeight, const std:
     return int(text.size()) * std::max(1, pixelHeight / 2);
 }
 
-const TextMask& TCanvas::CachedMask(const std::string& text) {
+const TextMaskPtr& TCanvas::CachedMask(const std::string& text) {
     std::string key = Font.Name;
     key += '\x1f';
     key += std::to_string(Font.Size);
@@ -27,7 +30,8 @@ const TextMask& TCanvas::CachedMask(const std::string& text) {
         Cache.splice(Cache.begin(), Cache, it->second);
         return it->second->Mask;
     }
-    Cache.push_front(Entry{key, Fonts.Render(Font.Name, PixelHeightOfPoints(Font.Size), text)});
+    Cache.push_front(Entry{key, std::make_shared<const TextMask>(Fonts.Render(
+                                    Font.Name, PixelHeightOfPoints(Font.Size), text))});
     Index.emplace(key, Cache.begin());
     if (Cache.size() > CacheLimit) {
         Index.erase(Cache.back().Key);
@@ -38,32 +42,22 @@ const TextMask& TCanvas::CachedMask(const std::string& text) {
 
 int TCanvas::TextPixelWidth(const std::string& text) {
     if (text.empty()) return 0;
-    return CachedMask(text).Width;
+    return CachedMask(text)->Width;
 }
 
 void TCanvas::DrawTextAt(int x, int y, const std::string& text) {
     if (RecordTexts) Drawn.push_back({x, y, text, Font.Color, Font.Size, Font.Name});
     if (!Target || text.empty()) return;
-    const TextMask& m = CachedMask(text);
-    const std::uint32_t r = (Font.Color >> 16) & 0xFF, g = (Font.Color >> 8) & 0xFF,
-                        b = Font.Color & 0xFF;
-    const int x0 = std::max(0, x), x1 = std::min(Target->Width, x + m.Width);
-    const int y0 = std::max(0, y), y1 = std::min(Target->Height, y + m.Height);
-    for (int py = y0; py < y1; ++py) {
-        const std::uint8_t* cov = m.Coverage.data() + std::size_t(py - y) * std::size_t(m.Width);
-        std::uint32_t* dst = Target->Row(py);
-        for (int px = x0; px < x1; ++px) {
-            const std::uint32_t a = cov[px - x];
-            if (a == 0) continue;
-            std::uint32_t& d = dst[px];
-            if (a == 255) {
-                d = 0xFF000000u | (r << 16) | (g << 8) | b;
-                continue;
-            }
-            const std::uint32_t ia = 255 - a;
-            const std::uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-            d = 0xFF000000u | (((r * a + dr * ia) / 255) << 16) | (((g * a + dg * ia) / 255) << 8) |
-                ((b * a + db * ia) / 255);
-        }
+    const TextMaskPtr& mask = CachedMask(text);
+    if (!Steps) {
+        DrawTextMask(*Target, *mask, x, y, Font.Color);
+        return;
     }
+    FrameStep step;
+    step.What = FrameStep::Kind::Text;
+    step.X = x;
+    step.Y = y;
+    step.Color = Font.Color;
+    step.Mask = mask;
+    Steps->Add(std::move(step));
 }

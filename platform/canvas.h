@@ -2,6 +2,7 @@
 // Text on the drawing surface, drawn after the sprites each frame.
 
 #include "platform/font_renderer.h"
+#include "platform/frame_steps.h"
 #include "platform/surface.h"
 
 #include <list>
@@ -29,7 +30,12 @@ class TCanvas {
     TFont Font;
     TBrushStyle BrushStyle = TBrushStyle::bsClear;
 
-    void SetTarget(Surface* target) { Target = target; }
+    // Texts go onto target at once, or, given the frame's steps, join them to be
+    // drawn when the frame is presented.
+    void SetTarget(Surface* target, FrameSteps* steps = nullptr) {
+        Target = target;
+        Steps = steps;
+    }
 
     // Draws Text with the top of its character cell at (x, y), clipped to the surface.
     void DrawTextAt(int x, int y, const std::string& text);
@@ -48,15 +54,16 @@ class TCanvas {
     std::vector<DrawnText> Drawn;
 
   private:
-    const TextMask& CachedMask(const std::string& text);
+    const TextMaskPtr& CachedMask(const std::string& text);
 
     IFontRenderer& Fonts;
     Surface* Target = nullptr;
+    FrameSteps* Steps = nullptr;
 
     // Rendered strings, most recently used first; a frame's texts cost a lookup.
     struct Entry {
         std::string Key;
-        TextMask Mask;
+        TextMaskPtr Mask;
     };
     std::list<Entry> Cache;
     std::unordered_map<std::string, std::list<Entry>::iterator> Index;

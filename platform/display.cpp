@@ -22,7 +22,10 @@ void TDXDraw::InitializeDisplay() {
         Back.Resize(Display.Width, Display.Height);
     else
         Back.Resize(SurfaceWidth, SurfaceHeight);
-    Canvas.SetTarget(&Back);
+    Steps.SetSize(Back.Width, Back.Height);
+    Drawn.SetSize(Back.Width, Back.Height);
+    Touched = true;
+    Canvas.SetTarget(&Back, &Steps);
     IsInitialized = true;
     VideoDevice.SetCursor(CurrentCursor);
     if (OnInitialize) OnInitialize();
@@ -33,6 +36,7 @@ void TDXDraw::FinalizeDisplay() {
     if (OnFinalize) OnFinalize();
     IsInitialized = false;
     Canvas.SetTarget(nullptr);
+    Steps.Clear();
     VideoDevice.DestroyDisplay();
 }
 
@@ -44,8 +48,34 @@ TCanvas& TDXDraw::SurfaceCanvas() {
     return Canvas;
 }
 
+Surface& TDXDraw::GetSurface() {
+    Steps.DrawOnto(Back);
+    Steps.Clear();
+    Touched = true;
+    return Back;
+}
+
+void TDXDraw::FillSurface(TColor color) {
+    FrameStep fill;
+    fill.Color = color;
+    Steps.Add(std::move(fill));
+}
+
 void TDXDraw::PresentFrame() {
-    if (ReadyToDraw()) VideoDevice.Present(Back);
+    if (!ReadyToDraw()) {
+        Steps.Clear();
+        return;
+    }
+    if (Touched || !(Steps == Drawn)) {
+        Steps.DrawOnto(Back);
+        std::swap(Steps, Drawn);
+        Touched = false;
+    } else if (!VideoDevice.NeedsFrame()) {
+        Steps.Clear();
+        return;
+    }
+    Steps.Clear();
+    VideoDevice.Present(Back);
 }
 
 void TDXDraw::SetCursor(TCursor cursor) {

@@ -39,10 +39,16 @@ class TDXDraw {
     bool Initialized() const { return IsInitialized; }
     bool ReadyToDraw();
 
-    Surface& GetSurface() { return Back; }
+    // The surface itself, with every step drawn so far on it. Whoever writes on
+    // it directly makes the frame count as changed.
+    Surface& GetSurface();
+    // The steps of the frame being drawn, kept until PresentFrame draws them.
+    FrameSteps& Frame() { return Steps; }
     TCanvas& SurfaceCanvas();
     void ReleaseCanvas() {}
-    void FillSurface(TColor color) { Back.Fill(color); }
+    void FillSurface(TColor color);
+    // Draws and shows the frame, unless it looks as the frame the display shows
+    // and the display does not ask for one.
     void PresentFrame();
 
     TCursor Cursor() const { return CurrentCursor; }
@@ -59,6 +65,10 @@ class TDXDraw {
   private:
     IVideoDevice& VideoDevice;
     Surface Back;
+    FrameSteps Steps;
+    // The steps of the frame last drawn on Back.
+    FrameSteps Drawn;
+    bool Touched = true;
     TCanvas Canvas;
     bool IsInitialized = false;
     TCursor CurrentCursor = TCursor::crDefault;

@@ -23,6 +23,7 @@ constexpr char kMagic[4] = {'H', 'D', 'X', 'G'};
 constexpr std::size_t kHeaderBytes = 12;       // magic, version, picture count
 constexpr std::size_t kPictureFixedBytes = 20; // sizes, count, colour, PNG length
 constexpr std::size_t kColorTableBytes = 256 * 4;
+constexpr std::size_t kDecodingThreads = 4;
 
 [[noreturn]] void Fail(const std::string& name, const std::string& what) {
     throw std::runtime_error(name + ": " + what);
@@ -220,8 +221,9 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
     if (in.Left() != 0)
         Fail(name, std::to_string(in.Left()) + " unexpected bytes after the colour table");
 
-    // The pictures decode independently: spread them over the cores, and
-    // report the first failure in file order.
+    // The pictures decode independently: spread them over a few cores (each
+    // thread keeps its own heap for the life of the program), and report the
+    // first failure in file order.
     std::vector<std::exception_ptr> failures(pictures.size());
     std::atomic<std::size_t> next{0};
     auto decodeSome = [&] {
@@ -234,7 +236,8 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
         }
     };
     const std::size_t helpers =
-        std::min<std::size_t>(pictures.size(), std::max(1u, std::thread::hardware_concurrency())) -
+        std::min<std::size_t>({pictures.size(), std::max(1u, std::thread::hardware_concurrency()),
+                               kDecodingThreads}) -
         (pictures.empty() ? 0 : 1);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < helpers; ++t)

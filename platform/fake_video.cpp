@@ -71,11 +71,19 @@ void FakeVideoDevice::CreateDisplay(bool fullScreen) {
     }
     FullScreen = fullScreen;
     Ready = true;
+    FreshDisplay = true;
     ++DisplaysCreated;
+}
+
+bool FakeVideoDevice::NeedsFrame() {
+    return Ready && (FreshDisplay || Exposed || Clock.NowMs() - LastPresentMs >= 1000);
 }
 
 void FakeVideoDevice::Present(const Surface& surface) {
     ++Presents;
+    FreshDisplay = false;
+    Exposed = false;
+    LastPresentMs = Clock.NowMs();
     if (KeepFrames) LastPresented = surface;
 }
 

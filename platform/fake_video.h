@@ -46,6 +46,8 @@ class FakeVideoDevice : public IVideoDevice {
     bool FailFullScreen = false;
     // Keep the copy of every presented frame (off: only the count).
     bool KeepFrames = false;
+    // The window was uncovered: the display wants a frame.
+    bool Exposed = false;
 
     void SetCaption(const std::string& caption) override { Caption = caption; }
     void SetBorderStyle(TBorderStyle style) override;
@@ -57,6 +59,7 @@ class FakeVideoDevice : public IVideoDevice {
     void CreateDisplay(bool fullScreen) override;
     void DestroyDisplay() override { Ready = false; }
     bool DisplayReady() override { return Ready; }
+    bool NeedsFrame() override;
     void Present(const Surface& surface) override;
     void SetCursor(TCursor cursor) override { Cursor = cursor; }
     void MovePointerAbsolute(int dx, int dy) override {
@@ -78,4 +81,6 @@ class FakeVideoDevice : public IVideoDevice {
 
     VirtualClock& Clock;
     std::deque<Scheduled> Queue; // in order of time
+    bool FreshDisplay = false;
+    std::uint64_t LastPresentMs = 0;
 };

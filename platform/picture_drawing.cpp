@@ -92,3 +92,45 @@ void DrawPictureTiled(Surface& surface, const TPictureItem& picture, int frame, 
             BlitRow(out, surface.Width, picture, row, tx);
     }
 }
+
+void DrawPictureGrid(Surface& surface, const TPictureItem& picture, int frame, int x, int y,
+                     int columns, int rows) {
+    const std::int64_t w = picture.FrameWidth;
+    const std::int64_t h = picture.FrameHeight;
+    const std::int64_t clipLeft = std::max<std::int64_t>(0, x);
+    const std::int64_t clipTop = std::max<std::int64_t>(0, y);
+    const std::int64_t clipRight = std::min<std::int64_t>(surface.Width, x + columns * w);
+    const std::int64_t clipBottom = std::min<std::int64_t>(surface.Height, y + rows * h);
+    // Only the cells that reach the surface.
+    const std::int64_t firstTop = y + std::max<std::int64_t>(0, (clipTop - y) / h) * h;
+    const std::int64_t firstLeft = x + std::max<std::int64_t>(0, (clipLeft - x) / w) * w;
+    for (std::int64_t top = firstTop; top < clipBottom; top += h)
+        for (std::int64_t left = firstLeft; left < clipRight; left += w)
+            DrawPictureFrame(surface, picture, frame, int(left), int(top));
+}
+
+void DrawTextMask(Surface& surface, const TextMask& mask, int x, int y, TColor color) {
+    const std::uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
+    const int x0 = std::max(0, x),
+              x1 = int(std::min<std::int64_t>(surface.Width, std::int64_t(x) + mask.Width));
+    const int y0 = std::max(0, y),
+              y1 = int(std::min<std::int64_t>(surface.Height, std::int64_t(y) + mask.Height));
+    for (int py = y0; py < y1; ++py) {
+        const std::uint8_t* cov =
+            mask.Coverage.data() + std::size_t(py - y) * std::size_t(mask.Width);
+        std::uint32_t* dst = surface.Row(py);
+        for (int px = x0; px < x1; ++px) {
+            const std::uint32_t a = cov[px - x];
+            if (a == 0) continue;
+            std::uint32_t& d = dst[px];
+            if (a == 255) {
+                d = 0xFF000000u | (r << 16) | (g << 8) | b;
+                continue;
+            }
+            const std::uint32_t ia = 255 - a;
+            const std::uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+            d = 0xFF000000u | (((r * a + dr * ia) / 255) << 16) | (((g * a + dg * ia) / 255) << 8) |
+                ((b * a + db * ia) / 255);
+        }
+    }
+}

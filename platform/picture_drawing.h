@@ -1,7 +1,9 @@
 #pragma once
-// Drawing a picture's frames onto a surface, clipped to it. Transparent pixels
-// (alpha 0) are left out, opaque ones copied, edge pixels blended.
+// Drawing a picture's frames and text masks onto a surface, clipped to it.
+// Transparent pixels (alpha 0) are left out, opaque ones copied, edge pixels
+// blended.
 
+#include "platform/font_renderer.h"
 #include "platform/picture_list.h"
 #include "platform/surface.h"
 
@@ -16,6 +18,14 @@ void DrawPictureFrameStretched(Surface& surface, const TPictureItem& picture, in
 // Covers the whole surface with copies of frame `frame`, one of them with its
 // corner at (x, y).
 void DrawPictureTiled(Surface& surface, const TPictureItem& picture, int frame, int x, int y);
+
+// A grid of columns x rows copies of frame `frame`, the first cell's corner at
+// (x, y); only the cells that reach the surface are drawn.
+void DrawPictureGrid(Surface& surface, const TPictureItem& picture, int frame, int x, int y,
+                     int columns, int rows);
+
+// A text's coverage mask in a colour, its top-left corner at (x, y).
+void DrawTextMask(Surface& surface, const TextMask& mask, int x, int y, TColor color);
 
 // Straight-alpha blend of an edge pixel over an opaque surface pixel.
 inline std::uint32_t BlendPixel(std::uint32_t src, std::uint32_t dst) {

@@ -47,6 +47,7 @@ TPictureItem::TPictureItem(PictureData data) {
 
     const int rows = FrameHeight * FrameTotal;
     rowStart_.reserve(std::size_t(rows) + 1);
+    opaqueFrames_.assign(std::size_t(FrameTotal), true);
     for (int y = 0; y < rows; ++y) {
         rowStart_.push_back(std::uint32_t(spans_.size()));
         const std::uint32_t* row = Row(y);
@@ -61,6 +62,11 @@ TPictureItem::TPictureItem(PictureData data) {
                     {std::uint16_t(x), std::uint16_t(end - x), kind == PixelKind::Opaque});
             x = end;
         }
+        // An opaque row is one span over the whole width.
+        const std::size_t first = rowStart_.back();
+        if (!(spans_.size() == first + 1 && spans_[first].Opaque &&
+              spans_[first].Length == FrameWidth))
+            opaqueFrames_[std::size_t(y / FrameHeight)] = false;
     }
     rowStart_.push_back(std::uint32_t(spans_.size()));
 }

@@ -51,10 +51,16 @@ class TPictureItem {
     bool IsVisibleAt(int frame, int x, int y) const {
         return (Row(frame * FrameHeight + y)[x] >> 24) != 0;
     }
+    // Whether every pixel of the frame is opaque: drawn, it hides what lies under it.
+    bool FrameOpaque(int frame) const {
+        return frame >= 0 && std::size_t(frame) < opaqueFrames_.size() &&
+               opaqueFrames_[std::size_t(frame)];
+    }
 
   private:
     std::vector<Span> spans_;
     std::vector<std::uint32_t> rowStart_;
+    std::vector<bool> opaqueFrames_;
 };
 
 using PicturePtr = std::shared_ptr<const TPictureItem>;

@@ -173,6 +173,11 @@ Surface* TSprite::TargetSurface() const {
     return engine_ ? engine_->surface_ : nullptr;
 }
 
+void TSprite::DrawStep(FrameStep step) {
+    if (engine_ && engine_->surface_)
+        (engine_->frame_ ? *engine_->frame_ : engine_->ownSteps_).Add(std::move(step));
+}
+
 // ---- bounds and collisions ----
 
 TRect TSprite::GetBounds() const {
@@ -243,14 +248,11 @@ int TImageSprite::FrameIndex() const {
 }
 
 void TImageSprite::DrawSprite() {
-    Surface* surface = TargetSurface();
-    if (!surface || !Picture || Width <= 0 || Height <= 0) return;
-    const int x = TruncTowardZero(X);
-    const int y = TruncTowardZero(Y);
-    if (Width == Picture->FrameWidth && Height == Picture->FrameHeight)
-        DrawPictureFrame(*surface, *Picture, FrameIndex(), x, y);
-    else
-        DrawPictureFrameStretched(*surface, *Picture, FrameIndex(), x, y, Width, Height);
+    if (!Picture || Width <= 0 || Height <= 0) return;
+    const bool ownSize = Width == Picture->FrameWidth && Height == Picture->FrameHeight;
+    DrawStep(FrameStep::OfPicture(ownSize ? FrameStep::Kind::Picture : FrameStep::Kind::Stretched,
+                                  Picture, FrameIndex(), TruncTowardZero(X), TruncTowardZero(Y),
+                                  Width, Height));
 }
 
 bool TImageSprite::CoversPoint(int x, int y) const {
@@ -293,25 +295,9 @@ TRect TBackgroundSprite::GetBounds() const {
 }
 
 void TBackgroundSprite::DrawSprite() {
-    Surface* surface = TargetSurface();
-    if (!surface || !Picture) return;
-    const int x = TruncTowardZero(X);
-    const int y = TruncTowardZero(Y);
-    if (Tiled) {
-        DrawPictureTiled(*surface, *Picture, 0, x, y);
-        return;
-    }
-    const TRect clip = Intersection(GetBounds(), {0, 0, surface->Width, surface->Height});
-    const std::int64_t w = Picture->FrameWidth;
-    const std::int64_t h = Picture->FrameHeight;
-    // Only the cells that reach the surface.
-    const std::int64_t firstTop =
-        y + std::max<std::int64_t>(0, (clip.Top - std::int64_t(y)) / h) * h;
-    const std::int64_t firstLeft =
-        x + std::max<std::int64_t>(0, (clip.Left - std::int64_t(x)) / w) * w;
-    for (std::int64_t top = firstTop; top < clip.Bottom; top += h)
-        for (std::int64_t left = firstLeft; left < clip.Right; left += w)
-            DrawPictureFrame(*surface, *Picture, 0, int(left), int(top));
+    if (!Picture) return;
+    DrawStep(FrameStep::OfPicture(Tiled ? FrameStep::Kind::Tiled : FrameStep::Kind::Grid, Picture,
+                                  0, TruncTowardZero(X), TruncTowardZero(Y), columns_, rows_));
 }
 
 bool TBackgroundSprite::CoversPoint(int x, int y) const {
@@ -355,10 +341,22 @@ void TSpriteEngine::MoveChildren(TSprite& sprite, int moveCount) {
     }
 }
 
+void TSpriteEngine::SetSurface(Surface* surface, FrameSteps* frame) {
+    surface_ = surface;
+    frame_ = surface ? frame : nullptr;
+}
+
 void TSpriteEngine::DrawAll() {
     if (!surface_) return;
-    PassGuard pass(*this);
-    DrawChildren(*root_, {0, 0, surface_->Width, surface_->Height});
+    {
+        PassGuard pass(*this);
+        if (!frame_) ownSteps_.SetSize(surface_->Width, surface_->Height);
+        DrawChildren(*root_, {0, 0, surface_->Width, surface_->Height});
+    }
+    if (!frame_ && surface_) {
+        ownSteps_.DrawOnto(*surface_);
+        ownSteps_.Clear();
+    }
 }
 
 void TSpriteEngine::DrawChildren(TSprite& sprite, const TRect& surfaceRect) {

@@ -9,6 +9,7 @@
 // Sprites may be created, killed and even all freed from inside the engine's
 // passes (moves, collision walks, drawing); nothing is freed under a running pass.
 
+#include "platform/frame_steps.h"
 #include "platform/picture_list.h"
 #include "platform/surface.h"
 
@@ -110,6 +111,8 @@ class TSprite {
   protected:
     // The engine's drawing surface, nullptr while there is none.
     Surface* TargetSurface() const;
+    // What DrawSprite draws goes through here, in draw order.
+    void DrawStep(FrameStep step);
     // A sprite that draws over the whole surface wherever it stands (a tiled background).
     virtual bool CoversWholeSurface() const { return false; }
 
@@ -205,7 +208,10 @@ class TSpriteEngine {
     TSprite* const EngineRoot;
 
     // The surface DrawAll draws on; nullptr while the display is not set up.
-    void SetSurface(Surface* surface) { surface_ = surface; }
+    // Given the frame's steps, DrawAll adds its pictures to them instead, for the
+    // display to draw when it presents the frame (and not at all when the frame
+    // looks as the last one did).
+    void SetSurface(Surface* surface, FrameSteps* frame = nullptr);
     Surface* GetSurface() const { return surface_; }
 
     // Moves the root's children in creation order (their count taken once), each
@@ -246,6 +252,9 @@ class TSpriteEngine {
     template <class T> int KillAllOfUnder(TSprite& sprite);
 
     Surface* surface_ = nullptr;
+    FrameSteps* frame_ = nullptr;
+    // The steps of a DrawAll straight onto the surface.
+    FrameSteps ownSteps_;
     std::vector<TSprite*> dead_;
     // Sprites taken out by a FreeAll during a pass, freed when the passes end.
     std::vector<std::unique_ptr<TSprite>> graveyard_;

@@ -73,7 +73,10 @@ bool TDXTimer::TickIfDue(const std::function<void(const std::function<void()>&)>
     if (now < ReferenceMs + interval) return false;
     int lag = int(std::min<std::uint64_t>((now - ReferenceMs) / interval, 1u << 30));
     if (lag < 1) lag = 1;
-    ReferenceMs = now; // the next tick measures from the start of this one
+    // The next tick measures from the start of this one; but a tick that came
+    // late by less than an interval (a busy machine, a wake-up that overslept)
+    // does not push the ticks after it back, so they keep 100 a second.
+    ReferenceMs = lag == 1 ? ReferenceMs + interval : now;
     if (OnTimer) guard([&] { OnTimer(lag); });
     return true;
 }

@@ -62,6 +62,7 @@ class TTimer {
 
 // The frame timer: ticks once Interval milliseconds have passed since the
 // previous tick began, with the number of whole intervals elapsed (at least 1).
+// A tick late by less than an interval counts as begun when it was due.
 // Enabling it, and activating the application, start the measure anew.
 class TDXTimer {
   public:

@@ -44,7 +44,10 @@ class IVideoDevice {
     virtual void CreateDisplay(bool fullScreen) = 0;
     virtual void DestroyDisplay() = 0;
     virtual bool DisplayReady() = 0;
-    // Shows the surface; waits for the display's refresh where it offers one.
+    // Whether the display wants a frame even if it is the one it shows: it was
+    // just set up or uncovered, or a second has passed since the last present.
+    virtual bool NeedsFrame() = 0;
+    // Shows the surface. It does not wait for the display's refresh.
     virtual void Present(const Surface& surface) = 0;
 
     virtual void SetCursor(TCursor cursor) = 0;

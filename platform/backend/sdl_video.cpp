@@ -1,6 +1,7 @@
 // The window, its display and its events on SDL2.
 
 #include "platform/backend/sdl_platform.h"
+#include "platform/backend/sdl_screen.h"
 #include "platform/keys.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +67,9 @@ class SdlVideoDevice final : public IVideoDevice {
         // close request is the game's to answer.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+        // The window's pixels are plain shared memory: no OpenGL, no waiting for
+        // the display's refresh.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(SdlError("Cannot open the display"));
         // With no desktop SDL falls back to a display nobody sees; a player would
@@ -94,6 +99,7 @@ class SdlVideoDevice final : public IVideoDevice {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             throw std::runtime_error(SdlError("Cannot create the window"));
         }
+        Screen = std::make_unique<SdlScreen>(Window);
         OpenJoystick();
     }
 
@@ -194,61 +200,27 @@ class SdlVideoDevice final : public IVideoDevice {
             if (w != WindowWidth || h != WindowHeight)
                 SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
         }
-        Renderer =
-            SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-        if (!Renderer) {
-            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
-            throw std::runtime_error(SdlError("Cannot create the renderer"));
-        }
-        SurfaceW = fullScreen ? FullWidth : WindowWidth;
-        SurfaceH = fullScreen ? FullHeight : WindowHeight;
-        // Scaled, letterboxed, and pointer positions mapped back to surface pixels.
-        SDL_RenderSetLogicalSize(Renderer, SurfaceW, SurfaceH);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    SurfaceW, SurfaceH);
-        if (!Texture) {
-            std::string message = SdlError("Cannot create the display surface");
-            DestroyDisplay();
-            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
-            throw std::runtime_error(message);
-        }
-        LastFrame.clear();
-        ForcedPresents = SettlingPresents;
+        OpenScreen(fullScreen);
     }
 
-    void DestroyDisplay() override {
-        if (Texture) SDL_DestroyTexture(Texture);
-        if (Renderer) SDL_DestroyRenderer(Renderer);
-        Texture = nullptr;
-        Renderer = nullptr;
-        LastFrame.clear();
-    }
+    void DestroyDisplay() override { Screen->Close(); }
 
-    bool DisplayReady() override { return Renderer && Texture; }
+    bool DisplayReady() override { return Screen->Ready(); }
+
+    // An unchanged frame is sent again only now and then (a compositor or a
+    // window that was not mapped yet may have lost it): an idle menu costs next
+    // to nothing.
+    bool NeedsFrame() override {
+        return DisplayReady() && (NeedsRepaint || ForcedPresents > 0 ||
+                                  SDL_GetTicks64() - LastPresentMs >= RefreshIdleMs);
+    }
 
     void Present(const Surface& surface) override {
         if (!DisplayReady() || surface.Width != SurfaceW || surface.Height != SurfaceH) return;
-        // An unchanged frame is sent again only now and then (a compositor or a
-        // window that was not mapped yet may have lost it): an idle menu costs
-        // next to nothing.
-        const std::size_t bytes = surface.Pixels.size() * sizeof(std::uint32_t);
-        const Uint64 now = SDL_GetTicks64();
-        if (ForcedPresents > 0)
-            --ForcedPresents;
-        else if (!NeedsRepaint && now - LastPresentMs < RefreshIdleMs &&
-                 LastFrame.size() == surface.Pixels.size() &&
-                 std::memcmp(LastFrame.data(), surface.Pixels.data(), bytes) == 0)
-            return;
-        LastFrame = surface.Pixels;
+        if (!Screen->Show(surface, NeedsRepaint)) return;
+        if (ForcedPresents > 0) --ForcedPresents;
         NeedsRepaint = false;
-        LastPresentMs = now;
-        SDL_UpdateTexture(Texture, nullptr, surface.Pixels.data(), surface.Width * 4);
-        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-        SDL_RenderClear(Renderer);
-        SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-        SDL_RenderPresent(Renderer);
+        LastPresentMs = SDL_GetTicks64();
     }
 
     void SetCursor(TCursor cursor) override {
@@ -326,6 +298,21 @@ class SdlVideoDevice final : public IVideoDevice {
     }
 
   private:
+    // The frame goes into the window's own pixels, scaled to fit and letterboxed
+    // in full screen, and pointer positions are mapped back to surface pixels.
+    void OpenScreen(bool fullScreen) {
+        SurfaceW = fullScreen ? FullWidth : WindowWidth;
+        SurfaceH = fullScreen ? FullHeight : WindowHeight;
+        try {
+            Screen->Open(SurfaceW, SurfaceH);
+        } catch (const std::exception&) {
+            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
+            throw;
+        }
+        NeedsRepaint = true;
+        ForcedPresents = SettlingPresents;
+    }
+
     void Synthesize(EventKind kind) {
         PlatformEvent e;
         e.Kind = kind;
@@ -347,12 +334,14 @@ class SdlVideoDevice final : public IVideoDevice {
             out.Kind = EventKind::MouseMove;
             out.X = e.motion.x;
             out.Y = e.motion.y;
+            Screen->ToFrame(out.X, out.Y);
             out.Shift = ShiftOf(SDL_GetModState());
             return true;
         case SDL_MOUSEBUTTONDOWN:
             out.Kind = EventKind::MouseDown;
             out.X = e.button.x;
             out.Y = e.button.y;
+            Screen->ToFrame(out.X, out.Y);
             out.Button = e.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
                          : e.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
                                                                 : TMouseButton::mbLeft;
@@ -415,8 +404,7 @@ class SdlVideoDevice final : public IVideoDevice {
     }
 
     SDL_Window* Window = nullptr;
-    SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Texture = nullptr;
+    std::unique_ptr<SdlScreen> Screen;
     SDL_GameController* Controller = nullptr;
     SDL_Joystick* Joystick = nullptr;
     SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
@@ -429,7 +417,6 @@ class SdlVideoDevice final : public IVideoDevice {
     Uint64 LastPresentMs = 0;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;
-    std::vector<std::uint32_t> LastFrame;
     std::deque<PlatformEvent> Pending;
 };
 

@@ -354,8 +354,9 @@ TEST(FrameDriver, AMissingCaretPictureIsReportedOnceAndTheTicksGoOn) {
     shell.F().GamegoEdit.Checked = true;
     shell.F().CaretBlink = 30;
     shell.Ticks(2);
-    const int presents = shell.Video.Presents;
+    std::vector<int> moves;
+    TSprite::Create<MoveProbe>(shell.F().SpriteEngine.EngineRoot, &moves);
     shell.Ticks(60);
     EXPECT_EQ(shell.Box.Errors, std::vector<std::string>{"Image 'palka' not found"});
-    EXPECT_GE(shell.Video.Presents, presents + 59);
+    EXPECT_GE(moves.size(), 59u);
 }

@@ -56,6 +56,24 @@ TEST(FrameTimer, LagCountsWholeIntervalsSinceThePreviousTickRoundedDown) {
     EXPECT_TRUE(loop.Lags.empty());
 }
 
+TEST(FrameTimer, ATickLateByLessThanAnIntervalDoesNotPushTheNextOneBack) {
+    Loop loop;
+    loop.Frame.Interval = 10;
+    loop.Clock.Advance(14); // due at 10, came at 14
+    loop.App.ProcessIteration(0);
+    loop.Clock.Advance(6);
+    loop.App.ProcessIteration(0);
+    EXPECT_EQ(loop.Lags, (std::vector<int>{1, 1})) << "the second tick is due at 20";
+
+    // A tick two intervals late measures the next one from itself.
+    loop.Clock.Advance(25);
+    loop.App.ProcessIteration(0);
+    EXPECT_EQ(loop.Lags.back(), 2);
+    loop.Clock.Advance(9);
+    loop.App.ProcessIteration(0);
+    EXPECT_EQ(loop.Lags.size(), 3u);
+}
+
 TEST(FrameTimer, StandsStillWhileInactiveAndRestartsItsMeasureOnActivation) {
     Loop loop;
     int activations = 0, deactivations = 0;

@@ -4,6 +4,8 @@
 #include "platform/backend/sdl_platform.h"
 #include "platform/display.h"
 #include "platform/form.h"
+#include "platform/rounding.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -98,6 +101,15 @@ class RealWindow : public ::testing::Test {
         return shown;
     }
 
+    void GoFullScreen() {
+        Form->SaveWindowPlacement();
+        Draw->FinalizeDisplay();
+        Draw->FullScreenOption = true;
+        Form->SetBorderStyle(TBorderStyle::bsNone);
+        Draw->InitializeDisplay();
+        Pump(300);
+    }
+
     SteadyClock Clock;
     RecordingMessageBox Box;
     std::unique_ptr<IVideoDevice> Video;
@@ -133,12 +145,7 @@ TEST_F(RealWindow, APresentedFrameReachesTheScreen) {
 
 TEST_F(RealWindow, FullScreenAndBackRestoresTheWindowAtItsPlace) {
     WindowPlacement before = Video->GetPlacement();
-    Form->SaveWindowPlacement();
-    Draw->FinalizeDisplay();
-    Draw->FullScreenOption = true;
-    Form->SetBorderStyle(TBorderStyle::bsNone);
-    Draw->InitializeDisplay();
-    Pump(300);
+    GoFullScreen();
     EXPECT_EQ(Draw->GetSurface().Width, 800);
     EXPECT_EQ(Draw->GetSurface().Height, 600);
     // The window covers the whole screen, the picture scaled to fit and
@@ -147,6 +154,7 @@ TEST_F(RealWindow, FullScreenAndBackRestoresTheWindowAtItsPlace) {
     const int w = shown.W, h = shown.H;
     const Surface& screen = shown.Shot;
     ASSERT_EQ(screen.Width, w);
+    test_support::WritePng(std::string(HALVORNE_BINARY_DIR) + "/full_screen_window.png", screen);
     EXPECT_EQ(shown.X, 0);
     EXPECT_EQ(shown.Y, 0);
     EXPECT_GT(w, 794);
@@ -194,4 +202,57 @@ TEST_F(RealWindow, AStickPluggedInLaterIsReadWithoutJoystickEvents) {
     EXPECT_EQ(Video->JoystickAxis(1), 20000);
     HoldVirtualJoystickForTest(0, 32767);
     EXPECT_EQ(Video->JoystickAxis(1), 32767);
+}
+
+// The frame timer holds its 100 ticks a second while every tick draws and
+// presents a changed frame: no present waits for the display. A busy shared
+// machine can steal a few ticks from one count, so the best of three counts
+// stands; a present that waited for the refresh would lose a third of the ticks
+// in every one.
+TEST_F(RealWindow, AFrameChangedOnEveryTickKeepsAHundredTicksASecond) {
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
+        if (fullScreen) GoFullScreen();
+        TDXTimer timer(App->Timers);
+        int ticks = 0;
+        timer.OnTimer = [&](int) {
+            ++ticks;
+            Draw->FillSurface(RGB(ticks % 256, 40, 80));
+            Draw->PresentFrame();
+        };
+        int best = 0;
+        for (int count = 0; count < 3 && best < 97 * 5; ++count) {
+            ticks = 0;
+            timer.SetEnabled(true);
+            Pump(5000);
+            timer.SetEnabled(false);
+            best = std::max(best, ticks);
+        }
+        EXPECT_GE(best, 97 * 5);
+    }
+}
+
+TEST_F(RealWindow, InFullScreenThePointerIsReadInSurfacePixels) {
+    GoFullScreen();
+    ShowTestFrame();
+    std::optional<PlatformEvent> lastMove;
+    App->OnEvent = [&](const PlatformEvent& e) {
+        if (e.Kind == EventKind::MouseMove) lastMove = e;
+    };
+    const DesktopSize desktop = Video->GetDesktopSize();
+    ASSERT_GT(desktop.Width, 0);
+    // The letterboxed picture's point (400, 300) is the middle of the screen,
+    // (200, 150) a quarter of the picture in from its top-left corner.
+    const double scale = std::min(desktop.Width / 800.0, desktop.Height / 600.0);
+    const double left = (desktop.Width - 800 * scale) / 2, top = (desktop.Height - 600 * scale) / 2;
+    for (const auto& [x, y] : {std::pair{400, 300}, std::pair{200, 150}}) {
+        lastMove.reset();
+        const double sx = left + (x + 0.5) * scale, sy = top + (y + 0.5) * scale;
+        Video->MovePointerAbsolute(int(RoundHalfEven(65535.0 / desktop.Width * sx)),
+                                   int(RoundHalfEven(65535.0 / desktop.Height * sy)));
+        Pump(300);
+        ASSERT_TRUE(lastMove.has_value());
+        EXPECT_NEAR(lastMove->X, x, 1);
+        EXPECT_NEAR(lastMove->Y, y, 1);
+    }
 }
