@@ -43,6 +43,8 @@ TEST(FrameTimer, LagCountsWholeIntervalsSinceThePreviousTickRoundedDown) {
     const Case cases[] = {{10, 1}, {16, 1}, {17, 1}, {19, 1}, {20, 2},
                           {29, 2}, {30, 3}, {31, 3}, {99, 9}, {100, 10}};
     for (const Case& c : cases) {
+        // Each gap after a tick that came on time.
+        loop.Frame.ResetReference();
         loop.Lags.clear();
         loop.Clock.Advance(c.gap);
         loop.App.ProcessIteration(0);

@@ -129,15 +129,17 @@ TEST_F(Hud, TheBossBarBornWithTheLastBossesHealthDrawsNothing) {
         // Until its next move the submarine's bar is 20 high and covers the
         // boss's, which is newer at the same Z.
         W.First<THelthLine>()->MoveFrame(1);
-        const Surface& surface = W.F().DXDraw.GetSurface();
+        const Surface& presented = W.Video.LastPresented;
         W.F().SpriteEngine.DrawAll();
-        const Surface shown = surface;
+        W.F().DXDraw.PresentFrame();
+        const Surface shown = presented;
         bar->Visible = false;
         W.F().SpriteEngine.DrawAll();
+        W.F().DXDraw.PresentFrame();
         if (lastHealth > 0)
-            EXPECT_NE(shown.Pixels, surface.Pixels);
+            EXPECT_NE(shown.Pixels, presented.Pixels);
         else
-            EXPECT_EQ(shown.Pixels, surface.Pixels) << "width " << lastHealth;
+            EXPECT_EQ(shown.Pixels, presented.Pixels) << "width " << lastHealth;
         W.First<TBoss>()->Kill();
         bar->Kill();
     }
