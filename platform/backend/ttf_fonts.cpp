@@ -10,6 +10,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,32 +137,54 @@ class TtfFontRenderer final : public IFontRenderer {
         return width;
     }
 
-    // Adds one glyph's coverage to the mask. SDL_ttf draws a lone glyph with its
+    // A glyph's coverage with its origin: SDL_ttf draws a lone glyph with the
     // origin moved right by any ink left of it, and down by any ink above the
     // font's ascent.
-    static void Stamp(TTF_Font* font, const Glyph& g, TextMask& mask) {
+    struct GlyphImage {
+        int OriginX = 0, OriginY = 0, Width = 0, Height = 0;
+        std::vector<Uint8> Coverage;
+    };
+
+    const GlyphImage& ImageOf(TTF_Font* font, const Glyph& g) {
+        // Texts of strange characters cannot fill the memory.
+        if (Images.size() >= 4096) Images.clear();
+        auto [it, fresh] = Images.try_emplace({font, g.Code});
+        if (!fresh) return it->second;
+        GlyphImage& image = it->second;
         SDL_Surface* s = TTF_RenderGlyph32_Blended(font, g.Code, SDL_Color{255, 255, 255, 255});
-        if (!s) return;
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         SDL_FreeSurface(s);
-        if (!argb) return;
-        const int originX = std::max(0, -g.Left);
-        const int originY = std::max(0, g.Top - TTF_FontAscent(font));
+        if (!argb) return image;
+        image.OriginX = std::max(0, -g.Left);
+        image.OriginY = std::max(0, g.Top - TTF_FontAscent(font));
+        image.Width = argb->w;
+        image.Height = argb->h;
+        image.Coverage.resize(std::size_t(argb->w) * std::size_t(argb->h));
         SDL_LockSurface(argb);
         for (int y = 0; y < argb->h; ++y) {
-            const int my = y - originY;
-            if (my < 0 || my >= mask.Height) continue;
             const auto* row = reinterpret_cast<const Uint32*>(
                 static_cast<const Uint8*>(argb->pixels) + std::size_t(y) * argb->pitch);
-            for (int x = 0; x < argb->w; ++x) {
-                const int mx = g.PenX + x - originX;
-                if (mx < 0 || mx >= mask.Width) continue;
-                Uint8& cell = mask.Coverage[std::size_t(my) * std::size_t(mask.Width) + mx];
-                cell = std::max(cell, Uint8(row[x] >> 24));
-            }
+            for (int x = 0; x < argb->w; ++x)
+                image.Coverage[std::size_t(y) * argb->w + x] = Uint8(row[x] >> 24);
         }
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
+        return image;
+    }
+
+    // Adds one glyph's coverage to the mask, at its pen position.
+    void Stamp(TTF_Font* font, const Glyph& g, TextMask& mask) {
+        const GlyphImage& image = ImageOf(font, g);
+        for (int y = 0; y < image.Height; ++y) {
+            const int my = y - image.OriginY;
+            if (my < 0 || my >= mask.Height) continue;
+            for (int x = 0; x < image.Width; ++x) {
+                const int mx = g.PenX + x - image.OriginX;
+                if (mx < 0 || mx >= mask.Width) continue;
+                Uint8& cell = mask.Coverage[std::size_t(my) * std::size_t(mask.Width) + mx];
+                cell = std::max(cell, image.Coverage[std::size_t(y) * image.Width + x]);
+            }
+        }
     }
 
     TTF_Font* FontOf(int pixelHeight) {
@@ -182,6 +205,7 @@ class TtfFontRenderer final : public IFontRenderer {
 
     std::string File;
     std::map<int, TTF_Font*> Fonts;
+    std::map<std::pair<TTF_Font*, Uint32>, GlyphImage> Images; // by font and code point
 };
 
 } // namespace
