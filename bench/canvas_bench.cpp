@@ -27,6 +27,18 @@ static void BM_Draw40CachedTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw40CachedTexts);
 
+// A text not drawn before, as a changing score is each tick: laid out and
+// rendered glyph by glyph.
+static void BM_RenderNewScoreText(benchmark::State& state) {
+    auto fonts = CreateTtfFontRenderer();
+    std::int64_t score = 100000;
+    for (auto _ : state) {
+        TextMask mask = fonts->Render("Arial", PixelHeightOfPoints(14), std::to_string(score++));
+        benchmark::DoNotOptimize(mask.Coverage.data());
+    }
+}
+BENCHMARK(BM_RenderNewScoreText)->Unit(benchmark::kMicrosecond);
+
 static void BM_PresentFullScreenFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no X display");

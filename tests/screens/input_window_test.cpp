@@ -310,7 +310,8 @@ TEST_F(RealGame, EnterStartsLevelOneWithTheSubmarineThePanelAndAScrollingSea) {
     EXPECT_GT(submarine, 0.9) << "the submarine at X 20";
     // The score, speed, lives and level texts lie over the panel.
     EXPECT_GT(Shown(shot, Picture("panel"), 0, 0), 0.8);
-    EXPECT_LT(BlackPixels(shot), 50) << "the sea, not a black screen";
+    // The black level banner alone gives some 50 of the 29850 samples.
+    EXPECT_LT(BlackPixels(shot), 500) << "the sea, not a black screen";
     std::this_thread::sleep_for(500ms);
     EXPECT_GT(DifferentPixels(shot, Shot()), 1000) << "the world scrolls";
     Xdo("keyup Right");

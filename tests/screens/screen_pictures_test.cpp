@@ -92,35 +92,53 @@ TEST_F(ScreenPictures, HelpPagesShowTheirTitleAndLinesAndTheAboutPageItsIcon) {
     EXPECT_GT(changed, 2000);
 }
 
+// A white word drawn over its black twin in the label hides it wholly: a pixel
+// left pure black shows the two texts out of step.
 TEST_F(ScreenPictures, OptionsWhiteChoicesCoverTheirBlackWords) {
-    F().Edit1.Text = "NORWAY";
-    F().GameFullScreen.Checked = false;
-    F().GameMusic.Checked = true;
-    F().GameSound.Checked = false;
-    F().SwitchScreen(TGameScreen::gsOptions);
-    F().GamegoEdit.Checked = true; // show the caret too
-    F().CaretBlink = 30;
-    const Surface& frame = Picture("options.png");
-    TCanvas& canvas = F().TextCanvas();
-    canvas.Font.Size = 18;
     struct Word {
         const char* Text;
         int X, Y;
     };
-    for (const Word& w : {Word{"WINDOW", 175, 255}, Word{"ON", 151, 285}, Word{"OFF", 219, 315}}) {
-        const Box box{w.X, w.Y, canvas.TextPixelWidth(w.Text), PixelHeightOfPoints(18)};
-        const int white = CountPixels(frame, box, IsWhite);
-        const int black = CountPixels(frame, box, IsBlack);
-        EXPECT_GT(white, 30) << w.Text;
-        // Where this face's widths differ from Arial's by a pixel or two, a black
-        // fringe of a column or two shows beside the white word, which still reads white.
-        EXPECT_LT(black, white / 2) << w.Text << ": white " << white << ", black " << black;
+    struct Settings {
+        bool FullScreen, Music, Sound;
+        const char* File;
+        Word Words[3];
+    };
+    const Settings cases[] = {
+        {false,
+         true,
+         false,
+         "options.png",
+         {{"WINDOW", 175, 255}, {"ON", 151, 285}, {"OFF", 219, 315}}},
+        {true,
+         false,
+         true,
+         "options_other_choices.png",
+         {{"FULL SCREEN", 301, 255}, {"OFF", 208, 285}, {"ON", 162, 315}}},
+    };
+    for (const Settings& c : cases) {
+        SCOPED_TRACE(c.File);
+        F().Edit1.Text = "NORWAY";
+        F().GameFullScreen.Checked = c.FullScreen;
+        F().GameMusic.Checked = c.Music;
+        F().GameSound.Checked = c.Sound;
+        F().SwitchScreen(TGameScreen::gsOptions);
+        F().GamegoEdit.Checked = true; // show the caret too
+        F().CaretBlink = 30;
+        const Surface& frame = Picture(c.File);
+        TCanvas& canvas = F().TextCanvas();
+        canvas.Font.Size = 18;
+        for (const Word& w : c.Words) {
+            const Box box{w.X, w.Y, canvas.TextPixelWidth(w.Text), PixelHeightOfPoints(18)};
+            EXPECT_GT(CountPixels(frame, box, IsWhite), 30) << w.Text;
+            EXPECT_EQ(CountPixels(frame, box, IsBlack), 0) << w.Text;
+        }
+        EXPECT_GT(CountPixels(frame, {269, 343, 100, 24}, IsBlack), 40) << "the country";
     }
-    EXPECT_GT(CountPixels(frame, {269, 343, 100, 24}, IsBlack), 40) << "the country";
 }
 
-// The white words keep their places, measured for Arial; this face puts the
-// label's words within three pixels of them.
+// The white words keep the places measured for the original face; this face,
+// hinted alike and unkerned, puts the label's words exactly there.
 TEST_F(ScreenPictures, OptionsWordPositionsMatchTheLabelsInThisFace) {
     TCanvas& canvas = F().TextCanvas();
     canvas.Font.Size = 18;
@@ -131,7 +149,7 @@ TEST_F(ScreenPictures, OptionsWordPositionsMatchTheLabelsInThisFace) {
     for (const Word& w :
          {Word{"DISPLAY: WINDOW \\ ", 301}, Word{"DISPLAY: ", 175}, Word{"MUSIC: ", 151},
           Word{"MUSIC: ON \\ ", 208}, Word{"SOUND: ", 162}, Word{"SOUND: ON \\ ", 219}})
-        EXPECT_NEAR(62 + canvas.TextPixelWidth(w.Before), w.X, 3) << w.Before;
+        EXPECT_EQ(62 + canvas.TextPixelWidth(w.Before), w.X) << w.Before;
 }
 
 TEST_F(ScreenPictures, HighScoreTableAndItsDialogs) {

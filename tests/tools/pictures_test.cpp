@@ -88,7 +88,8 @@ const SizeRule MenuSizes[] = {
     {"HighScore_head", 430, 450, 30, 30},
     {"HighScore_Table_row", 430, 450, 30, 30},
     {"icon", 1, 130, 1, 150},
-    {"palka", 1, 4, 8, 24},
+    // Placed at y 360 and 330, five rows above the baseline of the text it follows.
+    {"palka", 1, 4, 4, 5},
 };
 
 } // namespace
@@ -164,14 +165,16 @@ TEST_F(GeneratedPictures, PanelsLeaveContrastForTheTextsDrawnOverThem) {
         const char* Name;
         int X0, Y0, X1, Y1; // in the picture, where the screen writes text
         double Text;
+        double Minimum; // 4.5:1 where the words are small and the panel mid-tone
     };
     const Area areas[] = {
-        {"menuPodmenu", 150, 5, 320, 32, white},   // titles at y 120
-        {"menuPodmenu", 20, 45, 455, 390, black},  // help pages and option labels
-        {"menuPodmenu", 40, 135, 420, 225, white}, // the chosen option in white
-        {"HighScore_Table_row", 40, 3, 430, 27, black}, {"Options_Country", 4, 4, 198, 28, black},
-        {"Enter_Name", 140, 60, 260, 85, black},  // the score at y 210
-        {"Enter_Name", 20, 165, 380, 186, black}, // the name field
+        {"menuPodmenu", 150, 5, 320, 32, white, 2.5},   // titles at y 120
+        {"menuPodmenu", 20, 45, 455, 390, black, 4.5},  // help pages and option labels
+        {"menuPodmenu", 40, 135, 420, 225, white, 4.5}, // the chosen option in white
+        {"HighScore_Table_row", 40, 3, 430, 27, black, 2.5},
+        {"Options_Country", 4, 4, 198, 28, black, 2.5},
+        {"Enter_Name", 140, 60, 260, 85, black, 2.5},  // the score at y 210
+        {"Enter_Name", 20, 165, 380, 186, black, 2.5}, // the name field
     };
     for (const Area& a : areas) {
         SCOPED_TRACE(std::string(a.Name) + " at " + std::to_string(a.X0) + "," +
@@ -179,7 +182,65 @@ TEST_F(GeneratedPictures, PanelsLeaveContrastForTheTextsDrawnOverThem) {
         const PictureData& p = Menu(a.Name);
         ASSERT_GE(p.FrameWidth, a.X1);
         ASSERT_GE(p.FrameHeight, a.Y1);
-        EXPECT_GE(Contrast(a.Text, MeanLuminance(p, a.X0, a.Y0, a.X1, a.Y1)), 2.5);
+        EXPECT_GE(Contrast(a.Text, MeanLuminance(p, a.X0, a.Y0, a.X1, a.Y1)), a.Minimum);
+    }
+}
+
+// The rank is written at screen x 85, 43 into the row at x 42, in 19-point
+// type: 25 pixels to the em, so a digit, 0.556 em wide, takes 14 and "10" ends
+// at 71. The line that closes the rank's cell stands 10 pixels past it or more.
+TEST_F(GeneratedPictures, RankCellLeavesRoomAfterTheWidestRank) {
+    const PictureData& row = Menu("HighScore_Table_row");
+    ASSERT_EQ(row.FrameWidth, 440);
+    int x = 43;
+    auto dark = [&row](int x) {
+        const std::uint32_t px = row.Pixels[std::size_t(15) * row.FrameWidth + x];
+        return ((px >> 16) & 0xFF) < 0x80 && ((px >> 8) & 0xFF) < 0x80 && (px & 0xFF) < 0x80;
+    };
+    while (x < row.FrameWidth && !dark(x))
+        ++x;
+    EXPECT_GE(x, 71 + 10);
+}
+
+// The tick lies at (201,358) over the name panel, whose 3-pixel border runs
+// down its left side at x 200..202: the tick keeps off it.
+TEST_F(GeneratedPictures, SendTickKeepsOffThePanelBorder) {
+    const PictureData& tick = Menu("Enter_Name_Send");
+    ASSERT_FALSE(tick.Pixels.empty());
+    int leftmost = tick.FrameWidth;
+    for (int y = 0; y < tick.FrameHeight; ++y)
+        for (int x = 0; x < tick.FrameWidth; ++x)
+            if (tick.Pixels[std::size_t(y) * tick.FrameWidth + x] >> 24)
+                leftmost = std::min(leftmost, x);
+    EXPECT_GE(201 + leftmost, 205);
+}
+
+// Each caption of the menu column stands clear of its icon: between the icon's
+// last white column and the caption's first lie at least 14 empty ones.
+TEST_F(GeneratedPictures, MenuCaptionsKeepClearOfTheirIcons) {
+    for (const char* name :
+         {"Start Game_n", "Options_n", "High Score_n", "Help_n", "Visit Web Site_n", "Exit_n"}) {
+        SCOPED_TRACE(name);
+        const PictureData& p = Menu(name);
+        ASSERT_EQ(p.FrameWidth, 257);
+        auto whiteColumn = [&p](int x) {
+            for (int y = 22; y < 46; ++y) {
+                const std::uint32_t px = p.Pixels[std::size_t(y) * p.FrameWidth + x];
+                if (((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) > 200 && (px & 0xFF) > 200)
+                    return true;
+            }
+            return false;
+        };
+        int x = 15;
+        while (x < p.FrameWidth && !whiteColumn(x))
+            ++x; // up to the icon
+        while (x < p.FrameWidth && whiteColumn(x))
+            ++x; // across it
+        const int iconEnd = x;
+        while (x < p.FrameWidth && !whiteColumn(x))
+            ++x; // up to the caption
+        EXPECT_LT(x, p.FrameWidth);
+        EXPECT_GE(x - iconEnd, 14);
     }
 }
 
