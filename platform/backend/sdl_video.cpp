@@ -36,24 +36,44 @@ TShiftState ShiftOf(Uint16 mod, SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN) {
     return s;
 }
 
-// Whether a window manager runs that will act on a full-screen request. Other
-// window systems than X are trusted to have one.
+// Swallows the error of a property read from a window that is gone.
+int IgnoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The window that a window's _NET_SUPPORTING_WM_CHECK names, or None.
+::Window SupportingWindow(::Display* display, ::Window of) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return None;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window named = None;
+    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && items == 1 && format == 32)
+        named = ::Window(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return named;
+}
+
+// Whether a window manager runs that will act on a full-screen request: the
+// root names a check window that names itself. A window manager that has ended
+// leaves the root's entry behind, naming a window that is gone. Other window
+// systems than X are trusted to have one.
 bool WindowManagerRunning(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
     ::Display* display = info.info.x11.display;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool running =
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &items, &after, &data) == Success &&
-        data && items == 1;
-    if (data) XFree(data);
+    const ::Window named = SupportingWindow(display, DefaultRootWindow(display));
+    if (named == None) return false;
+    XSync(display, False);
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    const bool running = SupportingWindow(display, named) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
     return running;
 }
 
@@ -88,8 +108,11 @@ class SdlVideoDevice final : public IVideoDevice {
             SDL_JoystickEventState(SDL_IGNORE);
             SDL_GameControllerEventState(SDL_IGNORE);
         }
+        // Resizable, so that the window manager offers to maximise it: a
+        // maximised window becomes full screen. Any other size is taken back
+        // (KeepWindowSize).
         Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
-                                  WindowHeight, SDL_WINDOW_HIDDEN);
+                                  WindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!Window) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             throw std::runtime_error(SdlError("Cannot create the window"));
@@ -111,13 +134,9 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_SetWindowTitle(Window, caption.c_str());
     }
 
-    // Each change of the window waits for the window manager's answer, so only
-    // real changes are asked for.
     void SetBorderStyle(TBorderStyle style) override {
-        const bool bordered = style == TBorderStyle::bsSingle;
-        if (bordered == !(SDL_GetWindowFlags(Window) & SDL_WINDOW_BORDERLESS)) return;
-        SDL_SetWindowBordered(Window, bordered ? SDL_TRUE : SDL_FALSE);
-        Synthesize(EventKind::Resized);
+        WantedBorder = style;
+        ApplyBorder();
     }
 
     void SetWindowState(TWindowState state) override {
@@ -136,7 +155,10 @@ class SdlVideoDevice final : public IVideoDevice {
         Synthesize(EventKind::Resized);
     }
 
+    // A full-screen window is in its normal state, whatever the window manager
+    // marks it with: only a maximised window is turned into full screen.
     TWindowState GetWindowState() override {
+        if (FullScreen != FullScreenKind::Off) return TWindowState::wsNormal;
         Uint32 flags = SDL_GetWindowFlags(Window);
         if (flags & SDL_WINDOW_MINIMIZED) return TWindowState::wsMinimized;
         if (flags & SDL_WINDOW_MAXIMIZED) return TWindowState::wsMaximized;
@@ -145,9 +167,11 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void ShowWindow() override {
         if (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) return;
-        // The window was made centred: its first show puts it there.
+        // The window was made centred: its first show puts it there, also when
+        // it was set up to cover the screen while hidden.
         SDL_ShowWindow(Window);
         SDL_RaiseWindow(Window);
+        if (FullScreen == FullScreenKind::Covering) CoverScreen();
         Synthesize(EventKind::Resized);
     }
 
@@ -165,6 +189,11 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void SetPlacement(const WindowPlacement& p) override {
         SetWindowState(TWindowState::wsNormal);
+        // A window maximised when its place was taken comes back where the
+        // window manager keeps it for a restore, and normal: asking for
+        // maximised and then for normal at once could let a late answer turn
+        // it full screen again.
+        if (p.State == TWindowState::wsMaximized) return;
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) != 0) top = left = 0;
         SDL_SetWindowPosition(Window, p.Left + left, p.Top + top);
@@ -173,22 +202,9 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void CreateDisplay(bool fullScreen) override {
         DestroyDisplay();
-        if (fullScreen && WindowManagerRunning(Window)) {
-            // The desktop's own mode: the 800 x 600 surface is scaled to fit.
-            if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-                throw std::runtime_error(SdlError("Cannot switch to full screen"));
-        } else if (fullScreen) {
-            // On a bare X server nobody acts on a full-screen request: the
-            // window itself covers the screen instead.
-            SDL_Rect bounds{0, 0, 0, 0};
-            const int display = SDL_GetWindowDisplayIndex(Window);
-            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
-                throw std::runtime_error(SdlError("Cannot switch to full screen"));
-            SDL_SetWindowPosition(Window, bounds.x, bounds.y);
-            SDL_SetWindowSize(Window, bounds.w, bounds.h);
+        if (fullScreen) {
+            EnterFullScreen();
         } else {
-            if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
-                SDL_SetWindowFullscreen(Window, 0);
             int w = 0, h = 0;
             SDL_GetWindowSize(Window, &w, &h);
             if (w != WindowWidth || h != WindowHeight)
@@ -198,8 +214,9 @@ class SdlVideoDevice final : public IVideoDevice {
             SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
         if (!Renderer) {
-            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
-            throw std::runtime_error(SdlError("Cannot create the renderer"));
+            std::string message = SdlError("Cannot create the renderer");
+            DestroyDisplay();
+            throw std::runtime_error(message);
         }
         SurfaceW = fullScreen ? FullWidth : WindowWidth;
         SurfaceH = fullScreen ? FullHeight : WindowHeight;
@@ -211,7 +228,6 @@ class SdlVideoDevice final : public IVideoDevice {
         if (!Texture) {
             std::string message = SdlError("Cannot create the display surface");
             DestroyDisplay();
-            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
             throw std::runtime_error(message);
         }
         LastFrame.clear();
@@ -224,6 +240,9 @@ class SdlVideoDevice final : public IVideoDevice {
         Texture = nullptr;
         Renderer = nullptr;
         LastFrame.clear();
+        // Taking a full-screen display down gives the screen back: the window
+        // is a window again before its place and border are set.
+        if (FullScreen != FullScreenKind::Off) LeaveFullScreen();
     }
 
     bool DisplayReady() override { return Renderer && Texture; }
@@ -245,10 +264,7 @@ class SdlVideoDevice final : public IVideoDevice {
         NeedsRepaint = false;
         LastPresentMs = now;
         SDL_UpdateTexture(Texture, nullptr, surface.Pixels.data(), surface.Width * 4);
-        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-        SDL_RenderClear(Renderer);
-        SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-        SDL_RenderPresent(Renderer);
+        ShowTexture();
     }
 
     void SetCursor(TCursor cursor) override {
@@ -282,6 +298,12 @@ class SdlVideoDevice final : public IVideoDevice {
     }
 
     bool WaitEvent(PlatformEvent& event, int timeoutMs) override {
+        KeepWindowSize();
+        if (SizeCheckDueMs != 0) {
+            const Uint64 now = SDL_GetTicks64();
+            const int untilCheck = SizeCheckDueMs > now ? int(SizeCheckDueMs - now) : 0;
+            if (timeoutMs < 0 || untilCheck < timeoutMs) timeoutMs = untilCheck;
+        }
         if (!Pending.empty()) {
             event = Pending.front();
             Pending.pop_front();
@@ -326,6 +348,86 @@ class SdlVideoDevice final : public IVideoDevice {
     }
 
   private:
+    // The display library ignores a border change in full screen: the border
+    // asked for then is given when the window leaves full screen. Each change
+    // waits for the window manager's answer, so only real changes are asked for.
+    void ApplyBorder() {
+        const Uint32 flags = SDL_GetWindowFlags(Window);
+        if (FullScreen == FullScreenKind::Desktop || (flags & SDL_WINDOW_FULLSCREEN)) return;
+        const bool bordered = WantedBorder == TBorderStyle::bsSingle;
+        if (bordered == !(flags & SDL_WINDOW_BORDERLESS)) return;
+        SDL_SetWindowBordered(Window, bordered ? SDL_TRUE : SDL_FALSE);
+        Synthesize(EventKind::Resized);
+    }
+
+    // The desktop's own mode where a window manager acts on a full-screen
+    // request; on a bare X server nobody does, and the window itself covers
+    // the screen instead.
+    void EnterFullScreen() {
+        if (WindowManagerRunning(Window)) {
+            if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                throw std::runtime_error(SdlError("Cannot switch to full screen"));
+            FullScreen = FullScreenKind::Desktop;
+        } else {
+            FullScreen = FullScreenKind::Covering;
+            CoverScreen();
+        }
+    }
+
+    void CoverScreen() {
+        SDL_Rect bounds{0, 0, 0, 0};
+        const int display = SDL_GetWindowDisplayIndex(Window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+            throw std::runtime_error(SdlError("Cannot switch to full screen"));
+        SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+        SDL_SetWindowSize(Window, bounds.w, bounds.h);
+    }
+
+    void LeaveFullScreen() {
+        if (FullScreen == FullScreenKind::Desktop) {
+            // A window maximised on its way into full screen leaves both
+            // states in one request, so that no answer in between shows it
+            // maximised.
+            if (SDL_GetWindowFlags(Window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(Window);
+            SDL_SetWindowFullscreen(Window, 0);
+        }
+        FullScreen = FullScreenKind::Off;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        if (w != WindowWidth || h != WindowHeight)
+            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+        ApplyBorder();
+    }
+
+    // A window is 794 x 600 whatever its frame offers: a size given from
+    // outside (an edge dragged) is taken back once it has settled. Maximising
+    // is no size but the way into full screen, which the next tick takes.
+    void KeepWindowSize() {
+        if (SizeCheckDueMs == 0 || SDL_GetTicks64() < SizeCheckDueMs) return;
+        SizeCheckDueMs = 0;
+        const Uint32 flags = SDL_GetWindowFlags(Window);
+        if (FullScreen != FullScreenKind::Off ||
+            (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+            return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        if (w != WindowWidth || h != WindowHeight)
+            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+    }
+
+    // An uncovered window shows the last frame again at once: while the game
+    // stands still without the focus, no tick would send one.
+    void ResendLastFrame() {
+        if (DisplayReady() && !LastFrame.empty()) ShowTexture();
+    }
+
+    void ShowTexture() {
+        SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Renderer);
+        SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+        SDL_RenderPresent(Renderer);
+    }
+
     void Synthesize(EventKind kind) {
         PlatformEvent e;
         e.Kind = kind;
@@ -374,8 +476,14 @@ class SdlVideoDevice final : public IVideoDevice {
                 return true;
             case SDL_WINDOWEVENT_EXPOSED:
                 NeedsRepaint = true;
+                ResendLastFrame();
                 return false;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (FullScreen == FullScreenKind::Off)
+                    SizeCheckDueMs = SDL_GetTicks64() + SizeSettleMs;
+                NeedsRepaint = true;
+                out.Kind = EventKind::Resized;
+                return true;
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_RESTORED:
                 NeedsRepaint = true;
@@ -421,6 +529,12 @@ class SdlVideoDevice final : public IVideoDevice {
     SDL_Joystick* Joystick = nullptr;
     SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     bool HaveJoysticks = false;
+    enum class FullScreenKind { Off, Desktop, Covering };
+    FullScreenKind FullScreen = FullScreenKind::Off;
+    TBorderStyle WantedBorder = TBorderStyle::bsSingle;
+    // When a size given from outside is looked at again; 0: none pending.
+    Uint64 SizeCheckDueMs = 0;
+    static constexpr Uint64 SizeSettleMs = 250;
     bool NeedsRepaint = true;
     // Frames sent whatever they hold, while a new display settles.
     int ForcedPresents = 0;
