@@ -1,12 +1,11 @@
 // The window, its display and its events on SDL2.
 
 #include "platform/backend/sdl_platform.h"
+#include "platform/backend/x11_window_manager.h"
 #include "platform/keys.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <cstring>
 #include <deque>
@@ -36,45 +35,13 @@ TShiftState ShiftOf(Uint16 mod, SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN) {
     return s;
 }
 
-// Swallows the error of a property read from a window that is gone.
-int IgnoreXError(::Display*, XErrorEvent*) {
-    return 0;
-}
-
-// The window that a window's _NET_SUPPORTING_WM_CHECK names, or None.
-::Window SupportingWindow(::Display* display, ::Window of) {
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return None;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    ::Window named = None;
-    if (XGetWindowProperty(display, of, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                           &after, &data) == Success &&
-        data && items == 1 && format == 32)
-        named = ::Window(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return named;
-}
-
-// Whether a window manager runs that will act on a full-screen request: the
-// root names a check window that names itself. A window manager that has ended
-// leaves the root's entry behind, naming a window that is gone. Other window
-// systems than X are trusted to have one.
+// Whether a window manager runs that will act on a full-screen request. Other
+// window systems than X are trusted to have one.
 bool WindowManagerRunning(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    ::Display* display = info.info.x11.display;
-    const ::Window named = SupportingWindow(display, DefaultRootWindow(display));
-    if (named == None) return false;
-    XSync(display, False);
-    auto* previous = XSetErrorHandler(IgnoreXError);
-    const bool running = SupportingWindow(display, named) == named;
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return running;
+    return X11WindowManagerRunning(info.info.x11.display);
 }
 
 class SdlVideoDevice final : public IVideoDevice {
