@@ -21,38 +21,86 @@ namespace test_support {
 namespace {
 
 // Starts the window manager before the first test and ends it after the last;
-// it also ends should this process die.
+// both also end should this process die. The window manager gets an X server
+// of its own, started here: openbox started again on a server where another
+// one has ended now and then takes no notice of new windows.
 class WindowManagerEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         const char* command = std::getenv("HALVORNE_TEST_WINDOW_MANAGER");
-        if (!command || !*command || !std::getenv("DISPLAY")) return;
-        ASSERT_FALSE(WindowManagerRunningForTest()) << "a window manager runs already";
-        Process = ::fork();
-        ASSERT_GE(Process, 0);
-        if (Process == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execl("/bin/sh", "sh", "-c", (std::string("exec ") + command).c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        if (!command || !*command) return;
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        Server = Launch("exec Xvfb -displayfd " + std::to_string(pipeEnds[1]) +
+                        " -screen 0 1280x1024x24 -nolisten tcp -noreset");
+        ::close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(pipeEnds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+
+        Manager = Launch(std::string("exec ") + command);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!WindowManagerRunningForTest() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(WindowManagerRunningForTest()) << command << " did not start";
+        // The check window comes early in its start, and a window mapped before
+        // the start is done may be passed over for good: the tests begin once
+        // a window of ours has been mapped.
+        bool maps = false;
+        for (int probe = 0; probe < 10 && !maps; ++probe)
+            maps = MapsAWindow();
+        ASSERT_TRUE(maps) << command << " does not map new windows";
     }
     void TearDown() override {
-        if (Process <= 0) return;
-        ::kill(Process, SIGTERM);
-        ::waitpid(Process, nullptr, 0);
-        Process = -1;
+        for (pid_t* p : {&Manager, &Server}) {
+            if (*p <= 0) continue;
+            ::kill(*p, SIGTERM);
+            ::waitpid(*p, nullptr, 0);
+            *p = -1;
+        }
     }
 
   private:
-    pid_t Process = -1;
+    static bool MapsAWindow() {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return false;
+        const Window probe =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+        XSelectInput(display, probe, StructureNotifyMask);
+        XMapWindow(display, probe);
+        XFlush(display);
+        bool mapped = false;
+        XEvent event;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!mapped && std::chrono::steady_clock::now() < end) {
+            mapped = XCheckTypedWindowEvent(display, probe, MapNotify, &event);
+            if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XDestroyWindow(display, probe);
+        XCloseDisplay(display);
+        return mapped;
+    }
+
+    // Runs a shell command quietly; it inherits the open files (the pipe).
+    static pid_t Launch(const std::string& command) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    pid_t Server = -1;
+    pid_t Manager = -1;
 };
 
 [[maybe_unused]] ::testing::Environment* const Registered =

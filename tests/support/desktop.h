@@ -1,8 +1,9 @@
 #pragma once
 // The desktop the real-window tests run on. They run twice: on the bare X
-// server, and under a window manager that the test binary starts itself when
-// HALVORNE_TEST_WINDOW_MANAGER holds its command (openbox, as a new user might
-// have). What the window manager does to a window is read back here.
+// server, and under a window manager that the test binary starts itself, on an
+// Xvfb of its own, when HALVORNE_TEST_WINDOW_MANAGER holds its command
+// (openbox, as a new user might have). What the window manager does to a
+// window is read back here.
 
 #include <string>
 #include <vector>
