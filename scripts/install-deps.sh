@@ -10,7 +10,7 @@ libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libxmp-dev libcurl4-openssl-dev
 libasound2-dev libfontconfig-dev libx11-dev fonts-liberation2 libpng-dev zlib1g-dev
 librsvg2-dev libcairo2-dev libpixman-1-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth xdotool x11-utils
+xvfb xauth xdotool x11-utils openbox
 "
 
 missing=""

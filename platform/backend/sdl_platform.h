@@ -34,6 +34,9 @@ void PostCloseRequestForTest();
 // Returns false when there is no X display.
 bool CaptureScreenForTest(int x, int y, int width, int height, Surface& out);
 
+// Tests only: a window manager looks after the X display's windows.
+bool WindowManagerRunningForTest();
+
 // Tests only: plugs in a virtual two-axis stick (after the video device is
 // made) and holds it at (x, y); false when SDL cannot make one.
 bool HoldVirtualJoystickForTest(int x, int y);

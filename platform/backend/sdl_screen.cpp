@@ -86,6 +86,11 @@ void SdlScreen::PaintBars(std::uint32_t* pixels, int pitch, int windowWidth, int
     blacken(Spot.x + Spot.w, Spot.y, windowWidth - Spot.x - Spot.w, Spot.h);
 }
 
+bool SdlScreen::Resend() {
+    if (!IsOpen || !Target || SDL_GetWindowSurface(Window) != Target) return false;
+    return SDL_UpdateWindowSurface(Window) == 0;
+}
+
 bool SdlScreen::Show(const Surface& frame, bool whole) {
     if (!IsOpen || frame.Width != FrameW || frame.Height != FrameH) return false;
     SDL_Surface* s = SDL_GetWindowSurface(Window);

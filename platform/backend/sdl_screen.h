@@ -27,6 +27,10 @@ class SdlScreen {
     // False when the window could not take it.
     bool Show(const Surface& frame, bool whole);
 
+    // Sends the window's pixels as last shown again (an uncovered window).
+    // False when there is nothing shown yet or the window's surface is a new one.
+    bool Resend();
+
     // A point of the window, in frame pixels.
     void ToFrame(int& x, int& y) const;
 

@@ -2,12 +2,11 @@
 
 #include "platform/backend/sdl_platform.h"
 #include "platform/backend/sdl_screen.h"
+#include "platform/backend/x11_window_manager.h"
 #include "platform/keys.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <cstring>
 #include <deque>
@@ -44,19 +43,7 @@ bool WindowManagerRunning(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    ::Display* display = info.info.x11.display;
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool running =
-        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &items, &after, &data) == Success &&
-        data && items == 1;
-    if (data) XFree(data);
-    return running;
+    return X11WindowManagerRunning(info.info.x11.display);
 }
 
 class SdlVideoDevice final : public IVideoDevice {
@@ -93,8 +80,11 @@ class SdlVideoDevice final : public IVideoDevice {
             SDL_JoystickEventState(SDL_IGNORE);
             SDL_GameControllerEventState(SDL_IGNORE);
         }
+        // Resizable, so that the window manager offers to maximise it: a
+        // maximised window becomes full screen. Any other size is taken back
+        // (KeepWindowSize).
         Window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
-                                  WindowHeight, SDL_WINDOW_HIDDEN);
+                                  WindowHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!Window) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             throw std::runtime_error(SdlError("Cannot create the window"));
@@ -117,13 +107,9 @@ class SdlVideoDevice final : public IVideoDevice {
         SDL_SetWindowTitle(Window, caption.c_str());
     }
 
-    // Each change of the window waits for the window manager's answer, so only
-    // real changes are asked for.
     void SetBorderStyle(TBorderStyle style) override {
-        const bool bordered = style == TBorderStyle::bsSingle;
-        if (bordered == !(SDL_GetWindowFlags(Window) & SDL_WINDOW_BORDERLESS)) return;
-        SDL_SetWindowBordered(Window, bordered ? SDL_TRUE : SDL_FALSE);
-        Synthesize(EventKind::Resized);
+        WantedBorder = style;
+        ApplyBorder();
     }
 
     void SetWindowState(TWindowState state) override {
@@ -142,7 +128,10 @@ class SdlVideoDevice final : public IVideoDevice {
         Synthesize(EventKind::Resized);
     }
 
+    // A full-screen window is in its normal state, whatever the window manager
+    // marks it with: only a maximised window is turned into full screen.
     TWindowState GetWindowState() override {
+        if (FullScreen != FullScreenKind::Off) return TWindowState::wsNormal;
         Uint32 flags = SDL_GetWindowFlags(Window);
         if (flags & SDL_WINDOW_MINIMIZED) return TWindowState::wsMinimized;
         if (flags & SDL_WINDOW_MAXIMIZED) return TWindowState::wsMaximized;
@@ -151,9 +140,11 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void ShowWindow() override {
         if (SDL_GetWindowFlags(Window) & SDL_WINDOW_SHOWN) return;
-        // The window was made centred: its first show puts it there.
+        // The window was made centred: its first show puts it there, also when
+        // it was set up to cover the screen while hidden.
         SDL_ShowWindow(Window);
         SDL_RaiseWindow(Window);
+        if (FullScreen == FullScreenKind::Covering) CoverScreen();
         Synthesize(EventKind::Resized);
     }
 
@@ -171,6 +162,11 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void SetPlacement(const WindowPlacement& p) override {
         SetWindowState(TWindowState::wsNormal);
+        // A window maximised when its place was taken comes back where the
+        // window manager keeps it for a restore, and normal: asking for
+        // maximised and then for normal at once could let a late answer turn
+        // it full screen again.
+        if (p.State == TWindowState::wsMaximized) return;
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(Window, &top, &left, &bottom, &right) != 0) top = left = 0;
         SDL_SetWindowPosition(Window, p.Left + left, p.Top + top);
@@ -179,22 +175,9 @@ class SdlVideoDevice final : public IVideoDevice {
 
     void CreateDisplay(bool fullScreen) override {
         DestroyDisplay();
-        if (fullScreen && WindowManagerRunning(Window)) {
-            // The desktop's own mode: the 800 x 600 surface is scaled to fit.
-            if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-                throw std::runtime_error(SdlError("Cannot switch to full screen"));
-        } else if (fullScreen) {
-            // On a bare X server nobody acts on a full-screen request: the
-            // window itself covers the screen instead.
-            SDL_Rect bounds{0, 0, 0, 0};
-            const int display = SDL_GetWindowDisplayIndex(Window);
-            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
-                throw std::runtime_error(SdlError("Cannot switch to full screen"));
-            SDL_SetWindowPosition(Window, bounds.x, bounds.y);
-            SDL_SetWindowSize(Window, bounds.w, bounds.h);
+        if (fullScreen) {
+            EnterFullScreen();
         } else {
-            if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
-                SDL_SetWindowFullscreen(Window, 0);
             int w = 0, h = 0;
             SDL_GetWindowSize(Window, &w, &h);
             if (w != WindowWidth || h != WindowHeight)
@@ -203,7 +186,12 @@ class SdlVideoDevice final : public IVideoDevice {
         OpenScreen(fullScreen);
     }
 
-    void DestroyDisplay() override { Screen->Close(); }
+    void DestroyDisplay() override {
+        Screen->Close();
+        // Taking a full-screen display down gives the screen back: the window
+        // is a window again before its place and border are set.
+        if (FullScreen != FullScreenKind::Off) LeaveFullScreen();
+    }
 
     bool DisplayReady() override { return Screen->Ready(); }
 
@@ -254,6 +242,12 @@ class SdlVideoDevice final : public IVideoDevice {
     }
 
     bool WaitEvent(PlatformEvent& event, int timeoutMs) override {
+        KeepWindowSize();
+        if (SizeCheckDueMs != 0) {
+            const Uint64 now = SDL_GetTicks64();
+            const int untilCheck = SizeCheckDueMs > now ? int(SizeCheckDueMs - now) : 0;
+            if (timeoutMs < 0 || untilCheck < timeoutMs) timeoutMs = untilCheck;
+        }
         if (!Pending.empty()) {
             event = Pending.front();
             Pending.pop_front();
@@ -306,11 +300,84 @@ class SdlVideoDevice final : public IVideoDevice {
         try {
             Screen->Open(SurfaceW, SurfaceH);
         } catch (const std::exception&) {
-            if (fullScreen) SDL_SetWindowFullscreen(Window, 0);
+            if (fullScreen) LeaveFullScreen();
             throw;
         }
         NeedsRepaint = true;
         ForcedPresents = SettlingPresents;
+    }
+
+    // The display library ignores a border change in full screen: the border
+    // asked for then is given when the window leaves full screen. Each change
+    // waits for the window manager's answer, so only real changes are asked for.
+    void ApplyBorder() {
+        const Uint32 flags = SDL_GetWindowFlags(Window);
+        if (FullScreen == FullScreenKind::Desktop || (flags & SDL_WINDOW_FULLSCREEN)) return;
+        const bool bordered = WantedBorder == TBorderStyle::bsSingle;
+        if (bordered == !(flags & SDL_WINDOW_BORDERLESS)) return;
+        SDL_SetWindowBordered(Window, bordered ? SDL_TRUE : SDL_FALSE);
+        Synthesize(EventKind::Resized);
+    }
+
+    // The desktop's own mode where a window manager acts on a full-screen
+    // request; on a bare X server nobody does, and the window itself covers
+    // the screen instead.
+    void EnterFullScreen() {
+        if (WindowManagerRunning(Window)) {
+            if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                throw std::runtime_error(SdlError("Cannot switch to full screen"));
+            FullScreen = FullScreenKind::Desktop;
+        } else {
+            FullScreen = FullScreenKind::Covering;
+            CoverScreen();
+        }
+    }
+
+    void CoverScreen() {
+        SDL_Rect bounds{0, 0, 0, 0};
+        const int display = SDL_GetWindowDisplayIndex(Window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+            throw std::runtime_error(SdlError("Cannot switch to full screen"));
+        SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+        SDL_SetWindowSize(Window, bounds.w, bounds.h);
+    }
+
+    void LeaveFullScreen() {
+        if (FullScreen == FullScreenKind::Desktop) {
+            // A window maximised on its way into full screen leaves both
+            // states in one request, so that no answer in between shows it
+            // maximised.
+            if (SDL_GetWindowFlags(Window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(Window);
+            SDL_SetWindowFullscreen(Window, 0);
+        }
+        FullScreen = FullScreenKind::Off;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        if (w != WindowWidth || h != WindowHeight)
+            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+        ApplyBorder();
+    }
+
+    // A window is 794 x 600 whatever its frame offers: a size given from
+    // outside (an edge dragged) is taken back once it has settled. Maximising
+    // is no size but the way into full screen, which the next tick takes.
+    void KeepWindowSize() {
+        if (SizeCheckDueMs == 0 || SDL_GetTicks64() < SizeCheckDueMs) return;
+        SizeCheckDueMs = 0;
+        const Uint32 flags = SDL_GetWindowFlags(Window);
+        if (FullScreen != FullScreenKind::Off ||
+            (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)))
+            return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(Window, &w, &h);
+        if (w != WindowWidth || h != WindowHeight)
+            SDL_SetWindowSize(Window, WindowWidth, WindowHeight);
+    }
+
+    // An uncovered window shows the last frame again at once: while the game
+    // stands still without the focus, no tick would send one.
+    void ResendLastFrame() {
+        if (DisplayReady() && !Screen->Resend()) NeedsRepaint = true;
     }
 
     void Synthesize(EventKind kind) {
@@ -363,8 +430,14 @@ class SdlVideoDevice final : public IVideoDevice {
                 return true;
             case SDL_WINDOWEVENT_EXPOSED:
                 NeedsRepaint = true;
+                ResendLastFrame();
                 return false;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (FullScreen == FullScreenKind::Off)
+                    SizeCheckDueMs = SDL_GetTicks64() + SizeSettleMs;
+                NeedsRepaint = true;
+                out.Kind = EventKind::Resized;
+                return true;
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_RESTORED:
                 NeedsRepaint = true;
@@ -409,6 +482,12 @@ class SdlVideoDevice final : public IVideoDevice {
     SDL_Joystick* Joystick = nullptr;
     SDL_Cursor* Cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     bool HaveJoysticks = false;
+    enum class FullScreenKind { Off, Desktop, Covering };
+    FullScreenKind FullScreen = FullScreenKind::Off;
+    TBorderStyle WantedBorder = TBorderStyle::bsSingle;
+    // When a size given from outside is looked at again; 0: none pending.
+    Uint64 SizeCheckDueMs = 0;
+    static constexpr Uint64 SizeSettleMs = 250;
     bool NeedsRepaint = true;
     // Frames sent whatever they hold, while a new display settles.
     int ForcedPresents = 0;

@@ -104,6 +104,7 @@ TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
     double matched = 0;
     for (int attempt = 0; attempt < 40 && g.Found() && matched < 0.95; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        g = FindWindow("Halvorne"); // a window manager moves it into its frame
         if (CaptureScreenForTest(g.X, g.Y, g.W, g.H, shot)) matched = ColumnMatch(pictures, shot);
     }
     kill(child, SIGTERM);

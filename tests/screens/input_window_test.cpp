@@ -5,6 +5,8 @@
 #include "platform/backend/sdl_platform.h"
 #include "platform/dxg_format.h"
 #include "platform/surface.h"
+#include "scores/codec.h"
+#include "tests/support/desktop.h"
 #include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,10 @@ class RealGame : public ::testing::Test {
         for (const char* list : {"Data/GraphicsMenu.dxg", "Data/GraphicsMain.dxg"})
             for (PictureData& p : ReadDxgFile((Folder / list).string(), colours))
                 Pictures.push_back(std::move(p));
+        if (StartInFullScreen) {
+            std::ofstream settings(Folder / "Config.cfg", std::ios::binary);
+            settings << EncodeText("trueX") << "\r\n"; // anything but "false": full screen
+        }
 
         Game = ::fork();
         ASSERT_GE(Game, 0);
@@ -140,6 +146,7 @@ class RealGame : public ::testing::Test {
         ReadPlace();
         // Keys go to the focused window; the pointer starts away from every button.
         Xdo("windowfocus " + Window);
+        if (StartInFullScreen) return;
         Xdo("mousemove --window " + Window + " 100 100");
         ASSERT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 10s))
             << "the main menu did not come";
@@ -212,6 +219,34 @@ class RealGame : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The window's client area on the screen, read again.
+    struct Place {
+        int X = -1, Y = -1, W = -1, H = -1;
+        bool operator==(const Place&) const = default;
+    };
+    Place PlaceNow() {
+        Place p;
+        std::istringstream lines(Output("xwininfo -id " + Window));
+        for (std::string line; std::getline(lines, line);) {
+            std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &p.X);
+            std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &p.Y);
+            std::sscanf(line.c_str(), "  Width: %d", &p.W);
+            std::sscanf(line.c_str(), "  Height: %d", &p.H);
+        }
+        return p;
+    }
+    Place WholeScreen() {
+        const test_support::ScreenSize screen = test_support::ScreenSizeNow();
+        return {0, 0, screen.Width, screen.Height};
+    }
+    unsigned long Id() { return std::stoul(Window); }
+    // Waits for the window to stand at `place` and stay there a while.
+    bool SettlesAt(const Place& place, std::chrono::milliseconds limit = 5s) {
+        return WaitFor([&] { return PlaceNow() == place; }, limit) &&
+               !WaitFor([&] { return !(PlaceNow() == place); }, 700ms);
+    }
+
+    bool StartInFullScreen = false;
     fs::path Folder;
     std::vector<PictureData> Pictures;
     pid_t Game = -1;
@@ -315,4 +350,116 @@ TEST_F(RealGame, EnterStartsLevelOneWithTheSubmarineThePanelAndAScrollingSea) {
     std::this_thread::sleep_for(500ms);
     EXPECT_GT(DifferentPixels(shot, Shot()), 1000) << "the world scrolls";
     Xdo("keyup Right");
+}
+
+TEST_F(RealGame, AltEnterTwiceComesBackAsTheSameWindowWithItsFrameAtItsPlace) {
+    const Place window = PlaceNow();
+    ASSERT_EQ(window.W, 794);
+    const bool managed = WindowManagerRunningForTest();
+    EXPECT_EQ(test_support::FrameExtentsOf(Id()).Any(), managed);
+    for (int round = 0; round < 2; ++round) {
+        Xdo("key alt+Return");
+        ASSERT_TRUE(SettlesAt(WholeScreen())) << "full screen, round " << round;
+        Xdo("key alt+Return");
+        ASSERT_TRUE(SettlesAt(window)) << "back in the window, round " << round;
+        EXPECT_EQ(test_support::FrameExtentsOf(Id()).Any(), managed)
+            << "a window manager's frame comes back with the window";
+    }
+    ASSERT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 5s));
+}
+
+TEST_F(RealGame, AnUncoveredWindowWithoutTheFocusShowsTheGameAgain) {
+    // A small window away from the game takes the focus and keeps it; a plain
+    // white one lies over the game for a while. Neither is the window
+    // manager's, so it neither frames nor places them.
+    ::Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display, DefaultScreen(display));
+    auto open = [&](int x, int y, unsigned w, unsigned h) {
+        const ::Window made = XCreateWindow(display, DefaultRootWindow(display), x, y, w, h, 0,
+                                            CopyFromParent, InputOutput, CopyFromParent,
+                                            CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, made);
+        return made;
+    };
+    const ::Window focus = open(0, 0, 8, 8);
+    const ::Window cover = open(Left, Top, 794, 600);
+    XSync(display, False);
+    std::this_thread::sleep_for(200ms);
+    XSetInputFocus(display, focus, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(WaitFor(
+        [&] { return Output("xdotool getwindowname " + Window) == "Halvorne [Pause]"; }, 5s));
+    EXPECT_TRUE(WaitFor([&] { return Shot().At(300, 300) == 0xFFFFFFFFu; }, 5s));
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+
+    EXPECT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 5s))
+        << "the last frame is shown again although no tick runs";
+    EXPECT_EQ(Output("xdotool getwindowname " + Window), "Halvorne [Pause]");
+    XDestroyWindow(display, focus);
+    XCloseDisplay(display);
+}
+
+TEST_F(RealGame, AResizeFromOutsideGoesBackTo794By600) {
+    const Place window = PlaceNow();
+    Xdo("windowsize " + Window + " 900 700");
+    EXPECT_TRUE(SettlesAt(window));
+}
+
+// Maximising is the other way into full screen: by the window manager's
+// request, or by a double click on the title bar. The way back is Alt+Enter,
+// and it gives a normal window.
+TEST_F(RealGame, AMaximisedWindowBecomesFullScreenAndComesBackNormal) {
+    if (!WindowManagerRunningForTest()) GTEST_SKIP() << "only a window manager maximises";
+    EXPECT_TRUE(
+        test_support::HasAtom(Id(), "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ"))
+        << "the frame offers to maximise";
+    const Place window = PlaceNow();
+    const test_support::FrameExtents frame = test_support::FrameExtentsOf(Id());
+    const struct {
+        const char* Way;
+        std::function<void()> Maximise;
+    } ways[] = {
+        {"the window manager's request", [&] { test_support::RequestMaximise(Id()); }},
+        {"a double click on the title bar",
+         [&] {
+             Xdo("mousemove " + std::to_string(window.X + 300) + " " +
+                 std::to_string(window.Y - frame.Top / 2));
+             Xdo("click --repeat 2 --delay 80 1");
+         }},
+    };
+    for (const auto& way : ways) {
+        way.Maximise();
+        ASSERT_TRUE(SettlesAt(WholeScreen())) << way.Way;
+        EXPECT_TRUE(test_support::HasAtom(Id(), "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"));
+        EXPECT_FALSE(test_support::HasAtom(Id(), "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"));
+        Xdo("key alt+Return");
+        ASSERT_TRUE(SettlesAt(window)) << way.Way;
+        EXPECT_FALSE(test_support::HasAtom(Id(), "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT"))
+            << "a normal window, not a maximised one";
+        EXPECT_TRUE(test_support::FrameExtentsOf(Id()).Any());
+        Xdo("mousemove --window " + Window + " 100 100");
+    }
+}
+
+class RealGameInFullScreen : public RealGame {
+  protected:
+    void SetUp() override {
+        StartInFullScreen = true;
+        RealGame::SetUp();
+    }
+};
+
+TEST_F(RealGameInFullScreen, StartsCoveringTheScreenFromItsCornerAndAltEnterGivesTheWindow) {
+    EXPECT_TRUE(SettlesAt(WholeScreen()));
+    Keep("input_window_full_screen_start");
+    Xdo("key alt+Return");
+    ASSERT_TRUE(WaitFor([&] { return PlaceNow().W == 794; }, 5s));
+    EXPECT_EQ(test_support::FrameExtentsOf(Id()).Any(), WindowManagerRunningForTest())
+        << "the window has its frame";
+    ReadPlace();
+    EXPECT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 5s));
 }

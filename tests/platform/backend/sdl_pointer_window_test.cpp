@@ -8,9 +8,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+
+namespace {
+
+// Where the X server shows the client area of the window titled `name`.
+bool ClientCorner(const char* name, int& x, int& y) {
+    FILE* p = popen((std::string("xwininfo -name '") + name + "' 2>/dev/null").c_str(), "r");
+    if (!p) return false;
+    char line[256];
+    x = y = -1;
+    while (fgets(line, sizeof line, p)) {
+        std::sscanf(line, "  Absolute upper-left X: %d", &x);
+        std::sscanf(line, "  Absolute upper-left Y: %d", &y);
+    }
+    pclose(p);
+    return x >= 0 && y >= 0;
+}
+
+} // namespace
 
 TEST(RealPointer, AnAbsoluteMoveScaledToTheDesktopLandsOnThatScreenPoint) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -44,9 +64,12 @@ TEST(RealPointer, AnAbsoluteMoveScaledToTheDesktopLandsOnThatScreenPoint) {
                                int(RoundHalfEven(65535.0 / desktop.Height * screenY)));
     pump(300);
     ASSERT_TRUE(lastMove.has_value()) << "the pointer's move arrives as an event";
-    // On Xvfb no window frame lies between the outer corner and the client area;
-    // the scaling to 0..65535 and back is exact to within a pixel.
-    EXPECT_NEAR(lastMove->X, 100, 1);
-    EXPECT_NEAR(lastMove->Y, 120, 1);
+    // The point is taken from the outer corner: a window manager's frame lies
+    // between it and the client area. The scaling to 0..65535 and back is exact
+    // to within a pixel.
+    int clientX = 0, clientY = 0;
+    ASSERT_TRUE(ClientCorner("Pointer test", clientX, clientY));
+    EXPECT_NEAR(lastMove->X, screenX - clientX, 1);
+    EXPECT_NEAR(lastMove->Y, screenY - clientY, 1);
     video->DestroyDisplay();
 }
