@@ -406,6 +406,9 @@ TEST_F(RealGame, AnUncoveredWindowWithoutTheFocusShowsTheGameAgain) {
 TEST_F(RealGame, AResizeFromOutsideGoesBackTo794By600) {
     const Place window = PlaceNow();
     Xdo("windowsize " + Window + " 900 700");
+    // The window manager's answer comes after xdotool returns; the game takes
+    // the size back a quarter-second after it has settled.
+    WaitFor([&] { return !(PlaceNow() == window); }, 2s);
     EXPECT_TRUE(SettlesAt(window));
 }
 
