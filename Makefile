@@ -6,7 +6,7 @@ RUN_DIR    := $(BUILD)/run
 JOBS       := $(shell nproc)
 FUZZ_SECONDS ?= 15
 
-.PHONY: all deps build data run test unit-tests asan-tests fuzz-tests bench clean
+.PHONY: all deps build data run test unit-tests asan-tests fuzz-tests bench soak clean
 
 all: build
 
@@ -48,6 +48,10 @@ fuzz-tests:
 
 bench: build
 	$(BUILD)/bench/halvorne_bench
+
+# An hour of play (360,000 ticks) on the fake platform; `make test` plays five minutes.
+soak: data
+	HALVORNE_SOAK_TICKS=360000 $(BUILD)/tests/halvorne_tests --gtest_filter='Soak.*'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

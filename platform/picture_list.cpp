@@ -2,6 +2,7 @@
 
 #include "platform/dxg_format.h"
 
+#include <malloc.h>
 #include <stdexcept>
 #include <utility>
 
@@ -66,6 +67,13 @@ TPictureItem::TPictureItem(PictureData data) {
 }
 
 void TDXImageList::LoadPictures(const std::string& path) {
+    // Large pictures get pages of their own, which go back to the system when
+    // the list is changed. Left to itself, the allocator raises that limit
+    // after the first large block is freed, and the full-screen pictures of
+    // each new list then land in the heap among smaller blocks, which grows a
+    // little with every change of list.
+    static const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 512 * 1024) != 0;
+    (void)largeBlocksMapped;
     ColorTable256 table{};
     std::vector<PictureData> pictures = ReadDxgFile(path, table);
     try {
@@ -73,6 +81,9 @@ void TDXImageList::LoadPictures(const std::string& path) {
     } catch (const std::invalid_argument& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+    // The pictures were decoded on helper threads, each into an arena of its
+    // own, and the old list has just been freed: hand the freed pages back.
+    malloc_trim(0);
 }
 
 void TDXImageList::Assign(std::vector<PictureData> pictures, const ColorTable256& colorTable) {
