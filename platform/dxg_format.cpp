@@ -106,15 +106,18 @@ void DecodePng(const std::uint8_t* png, std::size_t size, PictureData& picture,
                        " x " + std::to_string(expectHeight));
     }
     image.format = PNG_FORMAT_RGBA;
-    // Not zeroed: a hostile file that claims a big picture and then runs dry only
-    // costs the rows it really holds.
+    // Decoded straight into the picture's own pixels (their room is reserved
+    // already), each pixel's bytes R, G, B, A then turned into one ARGB value
+    // in place: no second copy of the picture exists at any time.
     const std::size_t pixels = std::size_t(expectWidth) * expectHeight;
-    const auto rgba = std::make_unique_for_overwrite<std::uint8_t[]>(pixels * 4);
-    if (!png_image_finish_read(&image, nullptr, rgba.get(), 0, nullptr))
-        Fail(name, label + ": damaged pixel data (" + image.message + ")");
     picture.Pixels.resize(pixels);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(picture.Pixels.data());
+    if (!png_image_finish_read(&image, nullptr, bytes, 0, nullptr)) {
+        picture.Pixels = {};
+        Fail(name, label + ": damaged pixel data (" + image.message + ")");
+    }
     for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint8_t* p = &rgba[i * 4];
+        const std::uint8_t* p = bytes + i * 4;
         picture.Pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) |
                             (std::uint32_t(p[1]) << 8) | std::uint32_t(p[2]);
     }

@@ -67,13 +67,6 @@ TPictureItem::TPictureItem(PictureData data) {
 }
 
 void TDXImageList::LoadPictures(const std::string& path) {
-    // Large pictures get pages of their own, which go back to the system when
-    // the list is changed. Left to itself, the allocator raises that limit
-    // after the first large block is freed, and the full-screen pictures of
-    // each new list then land in the heap among smaller blocks, which grows a
-    // little with every change of list.
-    static const bool largeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 512 * 1024) != 0;
-    (void)largeBlocksMapped;
     ColorTable256 table{};
     std::vector<PictureData> pictures = ReadDxgFile(path, table);
     try {
@@ -81,8 +74,9 @@ void TDXImageList::LoadPictures(const std::string& path) {
     } catch (const std::invalid_argument& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
-    // The pictures were decoded on helper threads, each into an arena of its
-    // own, and the old list has just been freed: hand the freed pages back.
+    // The old list has just been freed, and the decoding threads' heaps hold
+    // only free room now: hand the free pages back to the system, or each
+    // change of list leaves the process a little larger than the last.
     malloc_trim(0);
 }
 
