@@ -388,6 +388,21 @@ int RowDifference(const Surface& a, const Surface& b, int rank) {
     return n;
 }
 
+// Pixels where the black text of the name and the score (from x 150 on)
+// differs between rank `rankA`'s row in one shot and rank `rankB`'s in another.
+// The rows' backgrounds differ, so only the text's dark pixels are compared.
+int NameAndScoreDifference(const Surface& a, int rankA, const Surface& b, int rankB) {
+    const auto dark = [](std::uint32_t p) {
+        return int(p & 255) + int((p >> 8) & 255) + int((p >> 16) & 255) < 300;
+    };
+    int n = 0;
+    for (int dy = 0; dy < 30; ++dy)
+        for (int x = 150; x < 482; ++x)
+            n += dark(a.At(x, 198 + 30 * (rankA - 1) + dy)) !=
+                 dark(b.At(x, 198 + 30 * (rankB - 1) + dy));
+    return n;
+}
+
 // The names of the files opened in a folder since the last call.
 class OpenedFiles {
   public:
@@ -416,7 +431,8 @@ class OpenedFiles {
 // A whole game as a player meets it: Enter on the main menu, play until the
 // last life is lost, the game-over screen with its music, the name panel after
 // five seconds, the result sent to the score server, the new entry in the
-// table, and the table kept over a restart.
+// table with the entries below it moved down, and the table kept over a
+// restart.
 TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
     std::unique_ptr<test_support::StandInServer> server;
     ASSERT_TRUE(WaitFor(
@@ -479,8 +495,9 @@ TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
     const Surface tableAfter = Shot();
     Keep("whole_game_4_table_after");
 
-    // The new entry replaces the first entry, from the top, whose score is
-    // not above it; the entries below keep their places.
+    // The new entry takes the first rank, from the top, whose score is not
+    // above it; the entries from there move one place down and the tenth
+    // leaves the table.
     const auto table = StoredTable();
     ASSERT_EQ(table.size(), 10u) << Config();
     int score = -1, rank = 0;
@@ -497,9 +514,14 @@ TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
             EXPECT_EQ(value, score);
             EXPECT_GT(RowDifference(tableBefore, tableAfter, k), 100) << "rank " << k;
         } else {
+            const int was = k < rank ? k : k - 1;
             EXPECT_EQ(name, "ANONYMOUS") << "rank " << k;
-            EXPECT_EQ(value, builtIn[k - 1]) << "rank " << k;
-            EXPECT_EQ(RowDifference(tableBefore, tableAfter, k), 0) << "rank " << k;
+            EXPECT_EQ(value, builtIn[was - 1]) << "rank " << k;
+            if (k < rank)
+                EXPECT_EQ(RowDifference(tableBefore, tableAfter, k), 0) << "rank " << k;
+            else
+                EXPECT_EQ(NameAndScoreDifference(tableBefore, was, tableAfter, k), 0)
+                    << "rank " << k << " shows what rank " << was << " showed";
         }
     }
 
