@@ -46,7 +46,8 @@ asan-tests:
 fuzz-tests:
 	./scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+# The game benchmarks play with the generated data of the run folder.
+bench: data
 	$(BUILD)/bench/halvorne_bench
 
 # An hour of play (360,000 ticks) on the fake platform; `make test` plays five minutes.
