@@ -15,7 +15,7 @@ SCORE_SERVER ?=
 # window test starting at that moment could not connect.
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 
-.PHONY: all deps build data run test unit-tests asan-tests fuzz-tests bench clean
+.PHONY: all deps build data run test unit-tests asan-tests fuzz-tests bench soak clean
 
 all: build
 
@@ -58,6 +58,10 @@ fuzz-tests:
 # fails the target.
 bench: data
 	$(XVFB) ./scripts/run-bench.sh $(BUILD) $(RUN_DIR) $(BENCH_ARGS)
+
+# An hour of play (360,000 ticks) on the fake platform; `make test` plays five minutes.
+soak: data
+	HALVORNE_SOAK_TICKS=360000 $(BUILD)/tests/halvorne_tests --gtest_filter='Soak.*'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,83 +2,40 @@
 // last highlight and makes the next. The frame frees the killed ones; while the
 // window has no focus the frame timer stands still and nothing frees them.
 
-#include "app/main_form.h"
-#include "platform/application.h"
+#include "bench/bench_window.h"
 #include "platform/dxg_format.h"
-#include "platform/fake_effect_mixer.h"
-#include "platform/fake_music_player.h"
-#include "platform/fake_video.h"
-#include "platform/font_renderer.h"
-#include "platform/http_client.h"
-#include "platform/message_box.h"
 #include "tests/app/shell_fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
-// A main window on fakes in a temporary folder that holds the menu pictures and
-// the sounds.
-struct MenuWindow {
-    MenuWindow() {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("halvorne_pointer_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(Folder / "Data");
-        Previous = std::filesystem::current_path();
-        std::filesystem::current_path(Folder);
-        std::vector<PictureData> pictures;
-        for (const char* name : {"menu", "Start Game_n", "Start Game_d", "Options_n", "Options_d",
-                                 "High Score_n", "High Score_d", "Help_n", "Help_d",
-                                 "Visit Web Site_n", "Visit Web Site_d", "Exit_n", "Exit_d"}) {
-            PictureData p;
-            p.Name = name;
-            p.FrameWidth = 8;
-            p.FrameHeight = 8;
-            p.Pixels.assign(64, 0xFF336699u);
-            pictures.push_back(std::move(p));
-        }
-        WriteDxgFile("Data/GraphicsMenu.dxg", pictures, ColorTable256{});
-        shell_test::WriteSoundList("Data/Sound.dxw");
-        Form = std::make_unique<TMainForm>(Services);
-        Form->Create();
-        Form->Show();
+// The menu pictures, small.
+void StockMenuPictures(BenchWindow&) {
+    std::vector<PictureData> pictures;
+    for (const char* name : {"menu", "Start Game_n", "Start Game_d", "Options_n", "Options_d",
+                             "High Score_n", "High Score_d", "Help_n", "Help_d", "Visit Web Site_n",
+                             "Visit Web Site_d", "Exit_n", "Exit_d"}) {
+        PictureData p;
+        p.Name = name;
+        p.FrameWidth = 8;
+        p.FrameHeight = 8;
+        p.Pixels.assign(64, 0xFF336699u);
+        pictures.push_back(std::move(p));
     }
-    ~MenuWindow() {
-        Form.reset();
-        std::filesystem::current_path(Previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder, ignored);
-    }
-
-    std::filesystem::path Folder, Previous;
-    VirtualClock Clock;
-    FakeVideoDevice Video{Clock};
-    BlockFontRenderer Fonts;
-    FakeEffectMixer Mixer;
-    FakeMusicPlayer Music;
-    RecordingMessageBox Box;
-    std::ostringstream ErrorLog;
-    TApplication App{Video, Clock, Box};
-    PlatformServices Services{App,
-                              Clock,
-                              Video,
-                              Fonts,
-                              Mixer,
-                              Music,
-                              [] { return std::make_unique<FakeHttpClient>(); },
-                              ErrorLog};
-    std::unique_ptr<TMainForm> Form;
-};
+    WriteDxgFile("Data/GraphicsMenu.dxg", pictures, ColorTable256{});
+    shell_test::WriteSoundList("Data/Sound.dxw");
+}
 
 // range(0) moves between two frees of the dead sprites: a few between two
 // ticks, thousands while the window has no focus.
 void BM_PointerMoveOverTheColumn(benchmark::State& state) {
-    MenuWindow window;
+    BenchWindow window("halvorne_pointer_bench_" + std::to_string(::getpid()), StockMenuPictures);
     if (!window.ErrorLog.str().empty()) {
         state.SkipWithError(window.ErrorLog.str().c_str()); // a set-up that failed measures nothing
         return;
@@ -101,7 +58,7 @@ BENCHMARK(BM_PointerMoveOverTheColumn)->Arg(10)->Arg(1000)->Arg(20000);
 
 // Moves over a window that has lost the focus: no frame runs, nothing else frees.
 void BM_PointerMoveWithoutFocus(benchmark::State& state) {
-    MenuWindow window;
+    BenchWindow window("halvorne_pointer_bench_" + std::to_string(::getpid()), StockMenuPictures);
     if (!window.ErrorLog.str().empty()) {
         state.SkipWithError(window.ErrorLog.str().c_str()); // a set-up that failed measures nothing
         return;

@@ -212,6 +212,11 @@ std::vector<PictureData> ReadDxgBytes(const std::uint8_t* data, std::size_t size
             Fail(name, label + ": truncated file: pixel data of " + std::to_string(pngBytes) +
                            " bytes runs past the end");
         pending.push_back({in.Bytes(pngBytes, "pixel data"), pngBytes, label});
+        // Room for the pixels is taken here, on the calling thread, so that the
+        // list's long-lived memory does not end up in the decoding threads'
+        // heaps, where it would scatter and grow with every list loaded. Only
+        // the pages that decoding fills are used.
+        picture.Pixels.reserve(std::size_t(pixels));
         pictures.push_back(std::move(picture));
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dxg_format.h"
 
+#include <malloc.h>
 #include <stdexcept>
 #include <utility>
 
@@ -79,6 +80,10 @@ void TDXImageList::LoadPictures(const std::string& path) {
     } catch (const std::invalid_argument& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+    // The old list has just been freed, and the decoding threads' heaps hold
+    // only free room now: hand the free pages back to the system, or each
+    // change of list leaves the process a little larger than the last.
+    malloc_trim(0);
 }
 
 void TDXImageList::Assign(std::vector<PictureData> pictures, const ColorTable256& colorTable) {

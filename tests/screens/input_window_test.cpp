@@ -8,18 +8,23 @@
 #include "scores/codec.h"
 #include "tests/support/desktop.h"
 #include "tests/support/png_file.h"
+#include "tests/support/shell_output.h"
+#include "tests/support/stand_in_server.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,19 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What a shell command prints, without its last line break.
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
+using test_support::Output;
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -126,19 +119,26 @@ class RealGame : public ::testing::Test {
             std::ofstream settings(Folder / "Config.cfg", std::ios::binary);
             settings << EncodeText("trueX") << "\r\n"; // anything but "false": full screen
         }
+        Launch();
+    }
 
+    // Starts the program in the folder and waits for its main menu.
+    void Launch() {
+        Ended = false;
         Game = ::fork();
         ASSERT_GE(Game, 0);
         if (Game == 0) {
             if (::chdir(Folder.c_str()) != 0) ::_exit(126);
             ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-            const std::string program = std::string(HALVORNE_BINARY_DIR) + "/app/halvorne";
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ASSERT_TRUE(WaitFor(
             [&] {
-                Window = Output("xdotool search --onlyvisible --name '^Halvorne$' 2>/dev/null");
+                // This program's window: one of a program ended just before
+                // may linger on the server for a moment.
+                Window = Output("xdotool search --all --onlyvisible --pid " + std::to_string(Game) +
+                                " --name '^Halvorne$' 2>/dev/null");
                 return !Window.empty() && Window.find('\n') == std::string::npos;
             },
             20s))
@@ -247,6 +247,7 @@ class RealGame : public ::testing::Test {
     }
 
     bool StartInFullScreen = false;
+    std::string Program = HALVORNE_BINARY_DIR "/app/halvorne";
     fs::path Folder;
     std::vector<PictureData> Pictures;
     pid_t Game = -1;
@@ -465,4 +466,242 @@ TEST_F(RealGameInFullScreen, StartsCoveringTheScreenFromItsCornerAndAltEnterGive
         << "the window has its frame";
     ReadPlace();
     EXPECT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 5s));
+}
+
+namespace {
+
+// The program built once more, with its score server on 127.0.0.1 at the port
+// where the test starts the stand-in server.
+class ScoredGame : public RealGame {
+  protected:
+    ScoredGame() { Program = HALVORNE_BINARY_DIR "/tests/halvorne_standin_scores"; }
+
+    // The decoded lines of Config.cfg, without the filling.
+    std::vector<std::string> ConfigLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(Config());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string value = DecodeText(line);
+            while (!value.empty() && value.back() == '%')
+                value.pop_back();
+            lines.push_back(value);
+        }
+        return lines;
+    }
+    // The table in Config.cfg: rank k's name on line 6 + 2(k - 1), its score below.
+    std::vector<std::pair<std::string, int>> StoredTable() {
+        const std::vector<std::string> lines = ConfigLines();
+        std::vector<std::pair<std::string, int>> table;
+        for (std::size_t k = 0; k < 10 && 6 + 2 * k < lines.size(); ++k)
+            table.emplace_back(lines[5 + 2 * k], std::stoi(lines[6 + 2 * k]));
+        return table;
+    }
+
+    // Plays as a careless player would, until the game-over picture shows: full
+    // speed, up and down by turns, a torpedo every half second.
+    bool PlayUntilGameOver(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        bool over = false, down = true, kept = false;
+        Xdo("keydown Right");
+        while (!over && !HasFatalFailure() && std::chrono::steady_clock::now() < end) {
+            const std::string key = down ? "Down" : "Up";
+            Xdo("keydown " + key);
+            for (int i = 0; i < 3 && !over; ++i) {
+                std::this_thread::sleep_for(500ms);
+                Xdo("key ctrl");
+                over = Shows("gameOver", 0, 0) > 0.9;
+            }
+            Xdo("keyup " + key);
+            down = !down;
+            if (!kept && !over) Keep("whole_game_1_playing");
+            kept = true;
+        }
+        Xdo("keyup Right");
+        return over;
+    }
+
+    void OpenHighScores() {
+        Click(600, 280);
+        ASSERT_TRUE(WaitFor([&] { return Shows("HighScore_head", 42, 168) > 0.9; }, 5s));
+        Xdo("mousemove --window " + Window + " 100 100");
+        std::this_thread::sleep_for(300ms);
+    }
+};
+
+// Pixels of the table's row of a rank (1 to 10) that differ between two shots.
+int RowDifference(const Surface& a, const Surface& b, int rank) {
+    int n = 0;
+    for (int y = 198 + 30 * (rank - 1); y < 198 + 30 * rank; ++y)
+        for (int x = 42; x < 482; ++x)
+            n += (a.At(x, y) & 0xFFFFFFu) != (b.At(x, y) & 0xFFFFFFu);
+    return n;
+}
+
+// Pixels where the black text of the name and the score (from x 150 on)
+// differs between rank `rankA`'s row in one shot and rank `rankB`'s in another.
+// The rows' backgrounds differ, so only the text's dark pixels are compared.
+int NameAndScoreDifference(const Surface& a, int rankA, const Surface& b, int rankB) {
+    const auto dark = [](std::uint32_t p) {
+        return int(p & 255) + int((p >> 8) & 255) + int((p >> 16) & 255) < 300;
+    };
+    int n = 0;
+    for (int dy = 0; dy < 30; ++dy)
+        for (int x = 150; x < 482; ++x)
+            n += dark(a.At(x, 198 + 30 * (rankA - 1) + dy)) !=
+                 dark(b.At(x, 198 + 30 * (rankB - 1) + dy));
+    return n;
+}
+
+// The names of the files opened in a folder since the last call.
+class OpenedFiles {
+  public:
+    explicit OpenedFiles(const fs::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    }
+    ~OpenedFiles() { ::close(fd_); }
+    std::vector<std::string> Since() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len) names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    }
+
+  private:
+    int fd_;
+};
+
+} // namespace
+
+// A whole game as a player meets it: Enter on the main menu, play until the
+// last life is lost, the game-over screen with its music, the name panel after
+// five seconds, the result sent to the score server, the new entry in the
+// table with the entries below it moved down, and the table kept over a
+// restart.
+TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
+    std::unique_ptr<test_support::StandInServer> server;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            try {
+                server = std::make_unique<test_support::StandInServer>(HALVORNE_TEST_SCORE_PORT);
+            } catch (const std::exception&) {
+            }
+            return server != nullptr;
+        },
+        30s))
+        << "port " << HALVORNE_TEST_SCORE_PORT << " stays taken";
+    server->SetMode("ok");
+
+    // The built-in table: ANONYMOUS with 3000, 2500, 2000, 1500, 1000, 500, 400,
+    // 300, 200 and 100.
+    const int builtIn[] = {3000, 2500, 2000, 1500, 1000, 500, 400, 300, 200, 100};
+    OpenHighScores();
+    const Surface tableBefore = Shot();
+    Keep("whole_game_0_table_before");
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Shows("HighScore_head", 42, 168) < 0.2; }, 5s));
+    const std::string country = ConfigLines().at(3);
+
+    OpenedFiles music(Folder / "Music");
+    const PictureData& panel = Picture("Enter_Name");
+    const int panelX = (800 - panel.FrameWidth) / 2, panelY = (600 - panel.FrameHeight) / 2;
+    // A score of 100 or less opens no panel: then another game.
+    bool panelOpen = false;
+    for (int game = 1; game <= 3 && !panelOpen; ++game) {
+        Xdo("key Return");
+        ASSERT_TRUE(PlayUntilGameOver(100s)) << "game " << game << " did not end";
+        const auto over = std::chrono::steady_clock::now();
+        Keep("whole_game_2_game_over");
+        std::this_thread::sleep_for(300ms);
+        const std::vector<std::string> opened = music.Since();
+        EXPECT_NE(std::find(opened.begin(), opened.end(), "3.xm"), opened.end())
+            << "the game-over music is loaded";
+        EXPECT_LT(Shows("Enter_Name", panelX, panelY), 0.2) << "no panel during the pause";
+        panelOpen = WaitFor([&] { return Shows("Enter_Name", panelX, panelY) > 0.8; }, 7s);
+        const auto pause = std::chrono::steady_clock::now() - over;
+        if (panelOpen) {
+            EXPECT_GE(pause, 4s) << "the panel opens after five seconds";
+        } else {
+            Xdo("key Return"); // back to the main menu for another game
+            ASSERT_TRUE(WaitFor([&] { return Shows("gameOver", 0, 0) < 0.2; }, 5s));
+        }
+    }
+    ASSERT_TRUE(panelOpen) << "three games without a score above 100";
+
+    Xdo("key --delay 100 s k i p p e r");
+    Click(241, 394); // the send-result box
+    ASSERT_TRUE(WaitFor([&] { return Shows("Enter_Name_Send", 201, 358) > 0.9; }, 5s));
+    std::this_thread::sleep_for(300ms);
+    Keep("whole_game_3_name_panel");
+    Xdo("key Return");
+    ASSERT_TRUE(WaitFor([&] { return Shows("HighScore_head", 42, 168) > 0.9; }, 10s));
+    Xdo("mousemove --window " + Window + " 100 100");
+    std::this_thread::sleep_for(300ms);
+    const Surface tableAfter = Shot();
+    Keep("whole_game_4_table_after");
+
+    // The new entry takes the first rank, from the top, whose score is not
+    // above it; the entries from there move one place down and the tenth
+    // leaves the table.
+    const auto table = StoredTable();
+    ASSERT_EQ(table.size(), 10u) << Config();
+    int score = -1, rank = 0;
+    for (int k = 1; k <= 10; ++k)
+        if (table[std::size_t(k - 1)].first == "SKIPPER") score = table[std::size_t(k - 1)].second;
+    ASSERT_GT(score, 100) << "the new entry is in Config.cfg";
+    while (rank < 9 && builtIn[rank] > score)
+        ++rank;
+    ++rank;
+    for (int k = 1; k <= 10; ++k) {
+        const auto& [name, value] = table[std::size_t(k - 1)];
+        if (k == rank) {
+            EXPECT_EQ(name, "SKIPPER");
+            EXPECT_EQ(value, score);
+            EXPECT_GT(RowDifference(tableBefore, tableAfter, k), 100) << "rank " << k;
+        } else {
+            const int was = k < rank ? k : k - 1;
+            EXPECT_EQ(name, "ANONYMOUS") << "rank " << k;
+            EXPECT_EQ(value, builtIn[was - 1]) << "rank " << k;
+            if (k < rank)
+                EXPECT_EQ(RowDifference(tableBefore, tableAfter, k), 0) << "rank " << k;
+            else
+                EXPECT_EQ(NameAndScoreDifference(tableBefore, was, tableAfter, k), 0)
+                    << "rank " << k << " shows what rank " << was << " showed";
+        }
+    }
+
+    // The version request, then the result, with the first reply's cookie.
+    std::string payload = "type=0|name=SKIPPER|score=" + std::to_string(score) +
+                          "|key=" HALVORNE_SCORE_KEY "|p=|add=" + country + "|z=";
+    while (payload.size() % 5)
+        payload += '0';
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(HALVORNE_TEST_SCORE_PORT) + "\n";
+    const std::string agent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\n";
+    const std::string accept = "Content-Type: text/html\nAccept: text/html, */*\n";
+    EXPECT_EQ(server->Requests(),
+              (std::vector<std::string>{
+                  "GET /cgi/version.pl?version&prg=Halvorne HTTP/1.1\n" + host + agent + accept,
+                  "GET /cgi/version.pl?hs&prg=Halvorne&inf=" + EncodeText(payload) + " HTTP/1.1\n" +
+                      host + agent + "Cookie: session=abc123\n" + accept,
+              }));
+
+    // Back to the main menu, quit through the exit dialog, and start again.
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor([&] { return Shows("HighScore_head", 42, 168) < 0.2; }, 5s));
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor([&] { return ExitDialogShown() > 0.9; }, 5s));
+    Click(300, 360);
+    ASSERT_EQ(WaitForEnd(10s), 0);
+    Launch();
+    EXPECT_EQ(StoredTable(), table) << "Config.cfg keeps the table over a restart";
+    OpenHighScores();
+    const Surface tableRestarted = Shot();
+    Keep("whole_game_5_table_after_restart");
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(RowDifference(tableAfter, tableRestarted, k), 0) << "rank " << k;
 }

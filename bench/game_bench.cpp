@@ -1,0 +1,230 @@
+// The cost of the game itself: a tick of the game logic with drawing off, a
+// full tick of a busy boss level with everything drawn and handed to the video
+// device, and the whole program playing level 1 in a real window.
+//
+// Every figure is the whole process's CPU time (all threads). A tick of the
+// game comes every 10 ms, with other programs running in between, so the
+// caches are emptied before each measured tick.
+
+#include "bench/bench_window.h"
+#include "tests/support/shell_output.h"
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path RunFolder = HALVORNE_BINARY_DIR "/run";
+
+// Reads and writes more memory than the last-level cache holds.
+void EmptyCaches() {
+    static std::vector<std::uint64_t> sweep(64 * 1024 * 1024 / sizeof(std::uint64_t));
+    for (std::size_t i = 0; i < sweep.size(); i += 8)
+        sweep[i] += i;
+    benchmark::DoNotOptimize(sweep.data());
+}
+
+// A working folder of its own holding the generated pictures and sounds.
+fs::path GameFolder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy(RunFolder, folder, fs::copy_options::recursive);
+    return folder;
+}
+
+// The main window on fakes, with the generated data and the real face.
+struct BenchGame : BenchWindow {
+    BenchGame()
+        : BenchWindow("halvorne_game_bench", [](BenchWindow& w) {
+              fs::copy(RunFolder, w.Folder,
+                       fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+              for (const char* track : {"Music/1.xm", "Music/2.xm", "Music/3.xm"})
+                  w.Music.Files.insert(track);
+          }) {}
+
+    // One 10 ms tick of the loop on the virtual clock.
+    void Tick() {
+        const std::uint64_t end = Clock.Now + 10;
+        while (Clock.Now < end)
+            App.ProcessIteration(int(end - Clock.Now));
+    }
+    void NewGame() {
+        Form->SwitchScreen(TGameScreen::gsMainMenu);
+        Form->FormKeyDown(vk::Return, 0);
+        Mixer.Log.clear();
+        Music.Log.clear();
+    }
+    void Hold(PhysicalKey key, bool held) { Video.Held[std::size_t(key)] = held; }
+};
+
+// Full speed, up and down by turns, a torpedo every half second: the game's
+// rules all at work, and games lost and started again.
+void BM_GameTickHeadless(benchmark::State& state) {
+    BenchGame game;
+    const auto drawNothing = [&] {
+        game.Form->SpriteEngine.SetSurface(nullptr);
+        game.Form->DXDraw.SurfaceCanvas().SetTarget(nullptr);
+    };
+    game.NewGame();
+    drawNothing();
+    game.Video.KeepFrames = false;
+    game.Hold(PhysicalKey::Right, true);
+    int tick = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (game.Form->CurrentScreen != TGameScreen::gsGame) {
+            game.NewGame();
+            drawNothing();
+        }
+        const bool down = (tick / 150) % 2 == 0;
+        game.Hold(PhysicalKey::S, down);
+        game.Hold(PhysicalKey::W, !down);
+        if (tick % 50 == 0) game.Video.PushKey(vk::Control, ssCtrl);
+        ++tick;
+        game.Mixer.Log.clear();
+        EmptyCaches();
+        state.ResumeTiming();
+        game.Tick();
+    }
+    state.counters["ticks_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameTickHeadless)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000);
+
+// Level 6 with its boss on screen, fish about, the submarine kept at speed 2
+// (where nothing hurts it): both drawing passes, the HUD texts and the frame
+// handed to the video device.
+void BM_GameFrameBusy(benchmark::State& state) {
+    BenchGame game;
+    TMainForm& f = *game.Form;
+    int sprites = 0;
+    auto bossLevel = [&] {
+        game.NewGame();
+        for (int level = 2; level <= 6; ++level)
+            f.NextLevel();
+        for (int i = 0; i < 250; ++i)
+            game.Tick(); // the level banner ends
+        f.Game.Distance = f.Game.LevelLength;
+        game.Hold(PhysicalKey::Right, true);
+        for (int i = 0; i < 1000 && f.Game.Speed < 2; ++i)
+            game.Tick();
+        game.Hold(PhysicalKey::Right, false);
+        for (int i = 0; i < 500; ++i)
+            game.Tick(); // the boss comes on, fish gather
+    };
+    bossLevel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (f.CurrentScreen != TGameScreen::gsGame || !f.Game.BossLevel) bossLevel();
+        sprites = int(f.SpriteEngine.EngineRoot->Children().size());
+        game.Mixer.Log.clear();
+        EmptyCaches();
+        state.ResumeTiming();
+        game.Tick();
+    }
+    state.counters["sprites"] = sprites;
+    state.counters["level"] = f.Level;
+}
+BENCHMARK(BM_GameFrameBusy)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+
+// User and system time of a process, all its threads, in seconds.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The program in a real window on the X server: Enter on the main menu, the
+// submarine brought up to cruising speed, then ten seconds of level 1.
+void BM_RealWindowLevel1(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || test_support::Output("command -v xdotool").empty()) {
+        state.SkipWithError("needs an X display and xdotool");
+        return;
+    }
+    const fs::path folder = GameFolder("halvorne_window_bench");
+    const pid_t game = ::fork();
+    if (game == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        const char* program = HALVORNE_BINARY_DIR "/app/halvorne";
+        ::execl(program, program, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string window;
+    for (int i = 0; i < 200 && (window.empty() || window.find('\n') != std::string::npos); ++i) {
+        std::this_thread::sleep_for(100ms);
+        window = test_support::Output("xdotool search --all --onlyvisible --pid " +
+                                      std::to_string(game) + " --name '^Halvorne$' 2>/dev/null");
+    }
+    double percent = -1;
+    if (!window.empty()) {
+        std::this_thread::sleep_for(1s);
+        std::system(("xdotool windowfocus " + window + " mousemove --window " + window +
+                     " 100 100 key Return")
+                        .c_str());
+        std::this_thread::sleep_for(500ms);
+        std::system("xdotool keydown Right sleep 0.6 keyup Right");
+        std::this_thread::sleep_for(2s);
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuSeconds(game);
+            std::this_thread::sleep_for(10s);
+            const double cpu = ProcessCpuSeconds(game) - cpuStart;
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            percent = 100 * cpu / wall.count();
+            state.SetIterationTime(wall.count());
+        }
+    }
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    if (percent < 0) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    state.counters["cpu_percent_of_a_core"] = percent;
+}
+BENCHMARK(BM_RealWindowLevel1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+namespace {
+void BM_TmpEmpty(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyCaches();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TmpEmpty)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
+} // namespace
