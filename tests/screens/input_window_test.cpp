@@ -462,7 +462,10 @@ TEST_F(RealGameInFullScreen, StartsCoveringTheScreenFromItsCornerAndAltEnterGive
     Keep("input_window_full_screen_start");
     Xdo("key alt+Return");
     ASSERT_TRUE(WaitFor([&] { return PlaceNow().W == 794; }, 5s));
-    EXPECT_EQ(test_support::FrameExtentsOf(Id()).Any(), WindowManagerRunningForTest())
+    // The frame comes with the window manager's answer, a moment after the size.
+    EXPECT_TRUE(WaitFor(
+        [&] { return test_support::FrameExtentsOf(Id()).Any() == WindowManagerRunningForTest(); },
+        5s))
         << "the window has its frame";
     ReadPlace();
     EXPECT_TRUE(WaitFor([&] { return Shows("Start Game_n", 514, 118) > 0.9; }, 5s));
