@@ -81,8 +81,7 @@ void TBoss::HandleCollision(TSprite* other, bool& done) {
     if (auto* torpedo = dynamic_cast<TBuletSprite*>(other)) {
         TSprite::Create<TBoomSprite>(EngineRoot(), X + 60, Y + 50);
         PlayGameSound("boom");
-        torpedo->Kill();
-        g.TorpedoInFlight = false;
+        torpedo->Remove();
         MainForm->Score += 10;
         // Later bosses take less from each hit, down to 3 from level 30 on.
         const auto k = RoundHalfEven(MainForm->Level / 3.0);

@@ -16,9 +16,7 @@ constexpr char GamePictures[] = "Data\\GraphicsMain.dxg";
 } // namespace
 
 void TMainForm::StartNewGame() {
-    TSprite* root = SpriteEngine.EngineRoot;
-    for (std::size_t i = 0, n = root->Children().size(); i < n; ++i)
-        root->Children()[i]->Kill();
+    SpriteEngine.KillAllOf<TSprite>();
     DXDraw.SetCursor(TCursor::crHidden);
     KeyRepeatDelay = 0;
     CaretBlink = 0;

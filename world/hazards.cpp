@@ -8,7 +8,7 @@
 
 TFish::TFish(TSprite* parent, std::int32_t x, std::int32_t y, const char* picture,
              const char* hitPicture, double rearmBelowX)
-    : TImageSprite(parent), hitPicture_(hitPicture), rearmBelowX_(rearmBelowX) {
+    : TImageSprite(parent), hitPictureName_(hitPicture), rearmBelowX_(rearmBelowX) {
     UsePicture(*this, picture);
     SeedRandom();
     X = x;
@@ -26,7 +26,11 @@ void TFish::MoveFrame(int moveCount) {
     if (GameState().InPlay) Swim(moveCount);
     Age = AddMoveCount(Age, moveCount);
     if (!CanCollide) {
-        UsePicture(*this, hitPicture_);
+        // Found once; shown, at its own size and standing still, in every frame.
+        if (!hitPicture_) hitPicture_ = MainForm->ImageList.FindPicture(hitPictureName_);
+        Picture = hitPicture_;
+        Width = Picture->FrameWidth;
+        Height = Picture->FrameHeight;
         FrameCount = 0;
     }
     if (X < rearmBelowX_) CanCollide = true;

@@ -28,7 +28,8 @@ class TFish : public TImageSprite {
     bool ReseedEveryFrame = false;
 
   private:
-    const char* hitPicture_;
+    const char* hitPictureName_;
+    PicturePtr hitPicture_;
     double rearmBelowX_;
 };
 

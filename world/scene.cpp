@@ -90,9 +90,8 @@ void TMainForm::ByeByeMyCar() {
         return;
     }
 
+    SpriteEngine.KillAllOf<TSprite>();
     TSprite* root = SpriteEngine.EngineRoot;
-    for (std::size_t i = 0, n = root->Children().size(); i < n; ++i)
-        root->Children()[i]->Kill();
 
     TSprite::Create<TScrollBackground>(root);
     TSprite::Create<TScrollBackground2>(root);

@@ -9,7 +9,6 @@ class TBuletSprite : public TImageSprite {
     explicit TBuletSprite(TSprite* parent);
     void MoveFrame(int moveCount) override;
     void HandleCollision(TSprite* other, bool& done) override;
-
-  private:
+    // The torpedo's end: it goes, and the launcher may fire the next one.
     void Remove();
 };

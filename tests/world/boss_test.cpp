@@ -2,7 +2,6 @@
 // end it and the next level, and its rams.
 
 #include "tests/world/world_fixture.h"
-#include "tests/world/world_sounds.h"
 #include "world/boss.h"
 #include "world/explosion.h"
 #include "world/hud.h"
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -22,7 +20,7 @@ class Boss : public ::testing::Test {
   protected:
     void SetUp() override {
         W.StartGame();
-        Sounds.emplace(W);
+        W.SoundsPlayed(); // none yet
     }
     void ReachLevel(int level) {
         while (W.F().Level < level)
@@ -41,7 +39,6 @@ class Boss : public ::testing::Test {
     }
 
     world_test::World W;
-    std::optional<world_test::SoundLog> Sounds;
 };
 
 TEST_F(Boss, ComesOnceWhenTheThirdLevelsDistanceIsCovered) {
@@ -101,7 +98,7 @@ TEST_F(Boss, NineTorpedoHitsEndItAndStartLevelFourWithItsBonus) {
             W.G().GunsAmmo = 4;
             W.G().Health = 61;
         }
-        Sounds->Started();
+        W.SoundsPlayed();
         const int booms = W.Count<TBoomSprite>();
         W.F().SpriteEngine.MoveAll(1);
         EXPECT_EQ(W.G().BossHealth, healthAfter[hit]) << "hit " << hit + 1;
@@ -110,7 +107,7 @@ TEST_F(Boss, NineTorpedoHitsEndItAndStartLevelFourWithItsBonus) {
         if (hit < 8) {
             EXPECT_EQ(W.Count<TBoomSprite>(), booms + 1);
             EXPECT_EQ(W.F().Level, 3);
-            EXPECT_EQ(Sounds->Started(), std::vector<std::string>{"boom"});
+            EXPECT_EQ(W.SoundsPlayed(), std::vector<std::string>{"boom"});
             W.F().GameFrame();
         }
     }
@@ -122,7 +119,7 @@ TEST_F(Boss, NineTorpedoHitsEndItAndStartLevelFourWithItsBonus) {
     // Nine launches and nine hits, 1 + 10 each, then the bonus:
     // 8 (8400 long) + 4 torpedoes + 3 lives + 20 (61 / 3) + 4 (the new level).
     EXPECT_EQ(W.F().Score, 9 * 11 + 39);
-    const auto sounds = Sounds->Started();
+    const auto sounds = W.SoundsPlayed();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "viva"), sounds.end());
     W.F().GameFrame();
     EXPECT_EQ(W.Count<TBoss>(), 0);
@@ -157,7 +154,7 @@ class BossDraw : public Boss {
         // Still coming in, it stays right of 600.
         boss->X = state == TBossState::bossEntering ? 700 : 300;
         boss->Y = 300;
-        Sounds->Started();
+        W.SoundsPlayed();
         return boss;
     }
     // The boss's next move, with its draw made to give `draw`.
@@ -193,7 +190,7 @@ TEST_F(BossDraw, ChargesOnTwentyThreeAndTracksOnTwelveFromLevelSix) {
         MoveDrawing(boss, c.Draw);
         EXPECT_EQ(boss->State, c.To);
         const bool charged = c.To == S::bossCharging && c.From != S::bossCharging;
-        EXPECT_EQ(Sounds->Started(),
+        EXPECT_EQ(W.SoundsPlayed(),
                   charged ? std::vector<std::string>{"bossMove"} : std::vector<std::string>{});
         // The charge runs left at once by Step.
         if (c.To == S::bossCharging) {
@@ -264,7 +261,7 @@ TEST_F(BossDraw, ARamCostsTwentyFiveAndPushesFiveUnlessTheShieldIsOn) {
         EXPECT_EQ(W.G().Health, c.HealthAfter);
         EXPECT_EQ(boss->X, 300 + c.Push);
         EXPECT_EQ(boss->State, c.After);
-        EXPECT_EQ(Sounds->Started(),
+        EXPECT_EQ(W.SoundsPlayed(),
                   c.Sound ? std::vector<std::string>{c.Sound} : std::vector<std::string>{});
         EXPECT_EQ(W.Count<TBoomSprite>(), booms + (c.Sound ? 1 : 0));
         if (c.Sound) {
@@ -295,7 +292,7 @@ TEST_F(BossDraw, ARamThatTakesTheLastHealthRebuildsTheFight) {
     W.G().Health = 25;
     const int lives = W.G().Lives;
     boss->MoveFrame(1);
-    EXPECT_EQ(Sounds->Started().front(), "boom");
+    EXPECT_EQ(W.SoundsPlayed().front(), "boom");
     EXPECT_EQ(W.G().Lives, lives - 1);
     EXPECT_EQ(W.G().Health, 100);
     EXPECT_TRUE(boss->IsDead());

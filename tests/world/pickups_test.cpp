@@ -2,7 +2,6 @@
 // the clearing pickup's walk and the shield's wall-clock timer.
 
 #include "tests/world/world_fixture.h"
-#include "tests/world/world_sounds.h"
 #include "world/boss.h"
 #include "world/explosion.h"
 #include "world/hazards.h"
@@ -11,8 +10,6 @@
 #include "world/submarine.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
@@ -24,7 +21,7 @@ class Pickups : public ::testing::Test {
   protected:
     void SetUp() override {
         W.StartGame();
-        Sounds.emplace(W);
+        W.SoundsPlayed(); // none yet
     }
     // A pickup laid on the submarine and its own move, which takes it.
     template <class T> T* Take() {
@@ -37,7 +34,6 @@ class Pickups : public ::testing::Test {
     }
 
     world_test::World W;
-    std::optional<world_test::SoundLog> Sounds;
 };
 
 // From Y -40 at 2.5 a pass the pickups reach 520 on pass 224; the clearing
@@ -118,7 +114,7 @@ TEST_F(Pickups, EachPickupHasItsSoundEffectAndScore) {
         W.F().SpriteEngine.MoveAll(1); // the indicators and overlays go
         W.F().SpriteEngine.FreeDead();
         const std::int32_t score = W.F().Score, lives = W.G().Lives;
-        Sounds->Started();
+        W.SoundsPlayed();
 
         TPickup* p = c.Create(W.Root());
         const TCarSprite* car = W.First<TCarSprite>();
@@ -127,7 +123,7 @@ TEST_F(Pickups, EachPickupHasItsSoundEffectAndScore) {
         p->MoveFrame(1);
 
         EXPECT_TRUE(p->IsDead());
-        EXPECT_EQ(Sounds->Started(), c.Sounds);
+        EXPECT_EQ(W.SoundsPlayed(), c.Sounds);
         EXPECT_EQ(W.F().Score - score, c.Score);
         EXPECT_EQ(W.G().Lives - lives, c.Lives);
         EXPECT_EQ(W.G().GunsActive, c.Guns);

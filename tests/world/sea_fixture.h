@@ -17,11 +17,6 @@ class Sea : public ::testing::Test {
     void SetUp() override {
         W.StartGame();
         Clear();
-        // The fake mixer names a sample by its length: give every sound its name.
-        for (int i = 0; i < W.F().DXWaveList.ItemCount(); ++i) {
-            const TDXWaveItem& wave = W.F().DXWaveList.WaveAt(i);
-            W.Mixer.SampleNames[wave.Sample] = wave.Name;
-        }
     }
 
     // An empty sea in play at speed 0, with no sound played yet.

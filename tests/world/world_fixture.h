@@ -5,12 +5,10 @@
 
 #include "platform/random.h"
 #include "tests/app/shell_fixture.h"
-#include "tests/screens/input_fixture.h"
 #include "world/game_state.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,18 +27,15 @@ inline std::uint32_t SeedDrawing(std::int32_t n, std::int32_t want) {
 
 class World : public shell_test::Shell {
   public:
-    explicit World(bool writeData = true) : Shell(writeData) { Prepare(writeData); }
-    World(IFontRenderer& fonts, bool writeData) : Shell(fonts, writeData) { Prepare(writeData); }
+    explicit World(bool writeData = true) : Shell(writeData) { Seeds(0x5EED); }
+    World(IFontRenderer& fonts, bool writeData) : Shell(fonts, writeData) { Seeds(0x5EED); }
     ~World() { SetSeedSource({}); }
 
     // The names of the effects started since the last call, in order.
     std::vector<std::string> SoundsPlayed() {
         std::vector<std::string> names;
-        for (const std::string& line : Mixer.Log) {
-            if (line.rfind("start ", 0) != 0) continue;
-            const std::string length = line.substr(line.find(' ', 6) + 1);
-            names.push_back(soundByLength_.count(length) ? soundByLength_[length] : length);
-        }
+        for (const std::string& line : Mixer.Log)
+            if (line.rfind("start ", 0) == 0) names.push_back(line.substr(line.find(' ', 6) + 1));
         Mixer.Log.clear();
         return names;
     }
@@ -62,9 +57,10 @@ class World : public shell_test::Shell {
     // banner is left to run.
     void StartGame() {
         ASSERT_TRUE(Start());
+        // The recording mixer names each sound's sample by the sound's name.
         for (int i = 0; i < F().DXWaveList.ItemCount(); ++i) {
             const TDXWaveItem& w = F().DXWaveList.WaveAt(i);
-            soundByLength_[Mixer.SampleNames[w.Sample]] = w.Name;
+            Mixer.SampleNames[w.Sample] = w.Name;
         }
         F().FormKeyDown(vk::Return, 0);
         ASSERT_EQ(F().CurrentScreen, TGameScreen::gsGame);
@@ -91,24 +87,7 @@ class World : public shell_test::Shell {
     }
 
   private:
-    // Each effect gets a length of its own, by which the mixer's log names it.
-    void Prepare(bool writeData) {
-        Seeds(0x5EED);
-        if (!writeData) return;
-        std::vector<WaveData> items;
-        int length = 4;
-        for (const char* name : shell_test::SoundNames()) {
-            WaveData w;
-            w.Name = name;
-            w.MaxPlayingCount = 1;
-            w.Wav = input_test::WavOfLength(length++);
-            items.push_back(std::move(w));
-        }
-        WriteDxwFile("Data/Sound.dxw", items);
-    }
-
     std::uint32_t next_ = 0;
-    std::map<std::string, std::string> soundByLength_;
 };
 
 } // namespace world_test

@@ -9,6 +9,7 @@
 #include "world/boss.h"
 #include "world/explosion.h"
 #include "world/hazards.h"
+#include "world/hud.h"
 #include "world/pickups.h"
 #include "world/scenery.h"
 #include "world/submarine.h"
@@ -48,10 +49,31 @@ class WorldPictures : public ::testing::Test {
 
 } // namespace
 
+// The share of a sprite's opaque picture pixels that the frame shows as drawn.
+double ShownShare(const Surface& frame, const TImageSprite& sprite) {
+    const TPictureItem& p = *sprite.Picture;
+    int opaque = 0, same = 0;
+    for (int y = 0; y < p.FrameHeight; ++y)
+        for (int x = 0; x < p.FrameWidth; ++x) {
+            const std::uint32_t pixel = p.Row(sprite.FrameIndex() * p.FrameHeight + y)[x];
+            const int sx = int(sprite.X) + x, sy = int(sprite.Y) + y;
+            if ((pixel >> 24) != 255 || sx >= frame.Width || sy >= frame.Height) continue;
+            ++opaque;
+            same += (frame.At(sx, sy) & 0xFFFFFFu) == (pixel & 0xFFFFFFu);
+        }
+    return opaque ? double(same) / opaque : 0.0;
+}
+
 TEST_F(WorldPictures, LevelOneUnderWay) {
     W->Hold(PhysicalKey::Right);
     W->Ticks(400);
-    Picture("level1.png");
+    const Surface& frame = Picture("level1.png");
+    // At full speed the submarine shows for good, over the sea and under the panel.
+    const TCarSprite* car = W->First<TCarSprite>();
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->Visible);
+    EXPECT_GT(ShownShare(frame, *car), 0.9);
+    EXPECT_GT(ShownShare(frame, *W->First<TPanel>()), 0.8) << "the texts lie over the panel";
 }
 
 namespace {
