@@ -6,13 +6,14 @@
 // worst of those is the text's contrast ratio, relative luminance as WCAG 2
 // defines it.
 
+#include "tests/tools/picture_test_support.h"
+
 #include "platform/font_renderer.h"
 #include "platform/picture_drawing.h"
 #include "platform/picture_list.h"
 #include "platform/surface.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,18 +21,7 @@
 
 namespace text_contrast {
 
-// Relative luminance of 0xRRGGBB: each sRGB channel linearised, then weighted.
-inline double Luminance(std::uint32_t rgb) {
-    auto lin = [](std::uint32_t c8) {
-        const double c = double(c8 & 0xFF) / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(rgb >> 16) + 0.7152 * lin(rgb >> 8) + 0.0722 * lin(rgb);
-}
-
-inline double Ratio(double a, double b) {
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
+using picture_test_support::Luminance;
 
 // Where a text's pixels lie on a surface of the given size.
 struct Footprint {
@@ -87,8 +77,8 @@ Reading Measure(const Footprint& text, const std::vector<double>& textLuminances
             if (!near) continue;
             for (double g : groundAt(x, y))
                 for (double t : textLuminances)
-                    if (Ratio(t, g) < r.Worst) {
-                        r.Worst = Ratio(t, g);
+                    if (picture_test_support::Contrast(t, g) < r.Worst) {
+                        r.Worst = picture_test_support::Contrast(t, g);
                         r.WorstX = x;
                         r.WorstY = y;
                     }
