@@ -27,7 +27,6 @@ using picture_test_support::Luminance;
 struct Footprint {
     int Width = 0, Height = 0;
     std::vector<std::uint8_t> Inked; // 1 where the text changes the pixel
-    int Count() const { return int(std::count(Inked.begin(), Inked.end(), 1)); }
 };
 
 inline Footprint FootprintOfMask(const TextMask& mask, int x, int y, int width, int height) {
@@ -63,10 +62,17 @@ template <class Ground>
 Reading Measure(const Footprint& text, const std::vector<double>& textLuminances,
                 const Ground& groundAt) {
     Reading r;
-    r.Pixels = text.Count();
     r.Worst = 1e9;
+    int x0 = text.Width, y0 = text.Height, x1 = -1, y1 = -1;
     for (int y = 0; y < text.Height; ++y)
-        for (int x = 0; x < text.Width; ++x) {
+        for (int x = 0; x < text.Width; ++x)
+            if (text.Inked[std::size_t(y) * text.Width + x]) {
+                ++r.Pixels;
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    for (int y = std::max(0, y0 - 1); y <= std::min(text.Height - 1, y1 + 1); ++y)
+        for (int x = std::max(0, x0 - 1); x <= std::min(text.Width - 1, x1 + 1); ++x) {
             bool near = false;
             for (int dy = -1; dy <= 1 && !near; ++dy)
                 for (int dx = -1; dx <= 1 && !near; ++dx) {

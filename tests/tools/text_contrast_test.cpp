@@ -1,7 +1,8 @@
 // Every text of the game against the art it sits on, measured from the
 // generated pictures: the texts the screens write (their colours, sizes and
 // places are the game's design) and the words drawn into the pictures
-// themselves. Each must reach 4.5:1, and 7:1 when it is under 12 pixels high.
+// themselves. Each must reach 4.5:1, and 7:1 when it is under 12 pixels high
+// (its font's pixel size: the canvas's 8 points and less, an SVG's font-size).
 // The composed screens, texts written, go to the build folder
 // (text_contrast/*.png) for a person to look at, with a survey of every ratio.
 
@@ -298,7 +299,7 @@ TEST_F(TextContrast, PauseAndLevelBannerOverTheScrollingSea) {
     const TPictureItem& far = Picture("background2");
     const TPictureItem& near = Picture("back");
     std::vector<std::pair<double, double>> range(600, {1e9, -1e9});
-    for (int y = 200; y < 340; ++y) {
+    for (int y = 0; y < far.FrameHeight; ++y) {
         std::set<std::uint32_t> under, over;
         for (int x = 0; x < far.FrameWidth; ++x)
             under.insert(far.Row(y)[x] | 0xFF000000u);
