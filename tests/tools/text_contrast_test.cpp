@@ -4,7 +4,8 @@
 // themselves. Each must reach 4.5:1, and 7:1 when it is under 12 pixels high
 // (its font's pixel size: the canvas's 8 points and less, an SVG's font-size).
 // The composed screens, texts written, go to the build folder
-// (text_contrast/*.png) for a person to look at, with a survey of every ratio.
+// (text_contrast/*.png) for a person to look at, with every ratio measured
+// (text_contrast/<test>.txt).
 
 #include "tests/support/png_file.h"
 #include "tests/tools/picture_test_support.h"
@@ -105,14 +106,18 @@ class TextContrast : public ::testing::Test {
                 pictures_->emplace(name, std::make_unique<TPictureItem>(data));
         fonts_ = CreateTtfFontRenderer().release();
         fs::create_directories(OutputFolder);
-        survey_->open(OutputFolder / "survey.txt");
     }
     static void TearDownTestSuite() {
         fs::remove_all(*folder_);
         delete fonts_;
         fonts_ = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(result_->ExitCode, 0) << result_->Errors; }
+    void SetUp() override {
+        ASSERT_EQ(result_->ExitCode, 0) << result_->Errors;
+        survey_.open(
+            OutputFolder /
+            (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt"));
+    }
 
     static const TPictureItem& Picture(const std::string& name) {
         auto it = pictures_->find(name);
@@ -155,16 +160,16 @@ class TextContrast : public ::testing::Test {
         test_support::WritePng((OutputFolder / (screen + ".png")).string(), shown);
     }
 
-    static void Survey(const std::string& line) { *survey_ << line << "\n" << std::flush; }
+    void Survey(const std::string& line) { survey_ << line << "\n" << std::flush; }
 
     static inline std::unique_ptr<RunResult> result_ = std::make_unique<RunResult>();
     static inline std::unique_ptr<std::map<std::string, std::unique_ptr<TPictureItem>>> pictures_ =
         std::make_unique<std::map<std::string, std::unique_ptr<TPictureItem>>>();
     static inline std::unique_ptr<std::vector<ArtText>> art_ =
         std::make_unique<std::vector<ArtText>>();
-    static inline std::unique_ptr<std::ofstream> survey_ = std::make_unique<std::ofstream>();
     static inline IFontRenderer* fonts_ = nullptr;
     static inline std::unique_ptr<fs::path> folder_ = std::make_unique<fs::path>();
+    std::ofstream survey_;
 };
 
 const TColor Teal = RGB(0, 128, 128), Navy = RGB(0, 0, 128);
