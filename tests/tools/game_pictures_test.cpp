@@ -59,14 +59,6 @@ class GamePictures : public ::testing::Test {
                           p.Pixels.begin() + b * size);
     }
 
-    // Relative luminance of a colour 0xRRGGBB.
-    static double Luminance(std::uint32_t rgb) {
-        PictureData one;
-        one.FrameWidth = one.FrameHeight = 1;
-        one.Pixels = {0xFF000000u | rgb};
-        return MeanLuminance(one, 0, 0, 1, 1);
-    }
-
     static fs::path* folder_;
     static std::map<std::string, PictureData>* list_;
 };

@@ -88,6 +88,18 @@ inline std::string Svg(int w, int h, const std::string& body) {
            std::to_string(h) + "'>" + body + "</svg>";
 }
 
+// An sRGB channel, 0..1, linearised.
+inline double LinearChannel(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Relative luminance of a colour 0xRRGGBB.
+inline double Luminance(std::uint32_t rgb) {
+    return 0.2126 * LinearChannel(double((rgb >> 16) & 0xFF) / 255.0) +
+           0.7152 * LinearChannel(double((rgb >> 8) & 0xFF) / 255.0) +
+           0.0722 * LinearChannel(double(rgb & 0xFF) / 255.0);
+}
+
 // Relative luminance of the mean colour of a rectangle of frame 0.
 inline double MeanLuminance(const PictureData& p, int x0, int y0, int x1, int y1) {
     double r = 0, g = 0, b = 0;
@@ -100,11 +112,8 @@ inline double MeanLuminance(const PictureData& p, int x0, int y0, int x1, int y1
             b += px & 0xFF;
             ++n;
         }
-    auto lin = [n](double c) {
-        c = c / n / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    return 0.2126 * LinearChannel(r / n / 255.0) + 0.7152 * LinearChannel(g / n / 255.0) +
+           0.0722 * LinearChannel(b / n / 255.0);
 }
 
 // The contrast ratio of text of luminance `text` on a background of luminance `back`.
