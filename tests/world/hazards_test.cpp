@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 using world_test::SeedDrawing;
 
@@ -76,6 +77,38 @@ TEST_F(Hazards, SawFishAfterAnEndlessPauseNeitherWrapsNorOverflows) {
     const TRect bounds = fish->GetBounds();
     EXPECT_EQ(bounds.Left, std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(bounds.Right, std::numeric_limits<std::int32_t>::min() + fish->Width);
+}
+
+// A harmless fish is armed again in the frame that finds it left of -100; the
+// shark only left of -120. The world stands still, so X is where it was put.
+TEST_F(Hazards, AHarmlessFishIsArmedAgainPastItsLine) {
+    struct Case {
+        const char* Kind;
+        double X;
+        bool Armed;
+    };
+    const Case cases[] = {
+        {"easy", -100, false},  {"easy", -100.5, true}, {"pila", -100, false},
+        {"pila", -100.5, true}, {"konek", -100, false}, {"konek", -100.5, true},
+        {"skat", -100, false},  {"skat", -100.5, true}, {"shark", -100.5, false},
+        {"shark", -110, false}, {"shark", -120, false}, {"shark", -120.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Kind << " at " << c.X);
+        Clear();
+        W.G().InPlay = false;
+        const std::string kind = c.Kind;
+        TFish* fish = kind == "easy"    ? static_cast<TFish*>(Make<TEasyFish>(0, 300))
+                      : kind == "pila"  ? Make<TPilaFish>(0, 300)
+                      : kind == "konek" ? Make<TKonekFish>(0, 300)
+                      : kind == "skat"  ? static_cast<TFish*>(Make<TSkatFish>(0, 300))
+                                        : Make<TSharkFish>(0, 300);
+        fish->X = c.X;
+        fish->CanCollide = false;
+        Pass();
+        EXPECT_EQ(fish->X, c.X);
+        EXPECT_EQ(fish->CanCollide, c.Armed);
+    }
 }
 
 TEST_F(Hazards, MineRisesOnceTheSubmarineIsNear) {
