@@ -158,7 +158,9 @@ TEST(SceneRebuild, BeyondLevelTwentyAPerhapsARowAndOneToLevelOver4Point3Enemies)
 }
 
 // The random rule's draws in their order, with the i-th SeedRandom of the
-// rebuild giving first + i x 0x9E3779B9. Worked through the generator's formula
+// rebuild giving first + i x 0x9E3779B9: the rule reseeds once, the row's
+// spawner once and each of its fish once, each enemy's spawner once before its
+// depth and its constructor once after. Worked through the generator's formula
 // (seed x 134775813 + 1, the draw the high half of n x seed):
 // - level 21 from seed 18: RandomBelow(2) 1, a row at offset 96 around d -69;
 //   then RandomBelow(5) 4, so five enemies, each its kind, then its offset:
