@@ -2,6 +2,7 @@
 
 #include "platform/random.h"
 #include "platform/rounding.h"
+#include "world/triggers.h"
 #include "world/world.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ void TFish::MoveFrame(int moveCount) {
     TImageSprite::MoveFrame(moveCount);
     CheckCollisions();
     if (ReseedEveryFrame) SeedRandom();
+    const TRect before = GetBounds();
     if (GameState().InPlay) Swim(moveCount);
     Age = AddMoveCount(Age, moveCount);
     if (!CanCollide) {
@@ -34,6 +36,30 @@ void TFish::MoveFrame(int moveCount) {
         FrameCount = 0;
     }
     if (X < rearmBelowX_) CanCollide = true;
+    CatchIfCarriedPastTheAbyss(before);
+}
+
+// After a long pause a saw fish's step can be longer than the abyss is wide:
+// it would land beyond it unseen and never come back. A fish that one step has
+// carried from right of the abyss to wholly left of it is caught as the abyss
+// would have caught it. Only a step longer than the fish is wide can do that,
+// so the abyss is looked for only then.
+void TFish::CatchIfCarriedPastTheAbyss(const TRect& before) {
+    const TRect after = GetBounds();
+    if (IsDead() || !CanCollide || std::int64_t(before.Left) - after.Left <= Width) return;
+    for (const auto& child : EngineRoot()->Children()) {
+        auto* abyss = dynamic_cast<TPropast*>(child.get());
+        if (!abyss || abyss->IsDead() || !abyss->CanCollide) continue;
+        const TRect area = abyss->GetBounds();
+        const bool wasRightOfIt = before.Left >= area.Right;
+        const bool isLeftOfIt = after.Right <= area.Left;
+        const bool atItsDepth = after.Top < area.Bottom && area.Top < after.Bottom;
+        if (wasRightOfIt && isLeftOfIt && atItsDepth) {
+            bool done = false;
+            abyss->HandleCollision(this, done);
+            return;
+        }
+    }
 }
 
 TEasyFish::TEasyFish(TSprite* parent, std::int32_t x, std::int32_t y)

@@ -28,6 +28,9 @@ class TFish : public TImageSprite {
     bool ReseedEveryFrame = false;
 
   private:
+    // The abyss's catch for a fish that one step has carried over it.
+    void CatchIfCarriedPastTheAbyss(const TRect& before);
+
     const char* hitPictureName_;
     PicturePtr hitPicture_;
     double rearmBelowX_;

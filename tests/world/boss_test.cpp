@@ -200,6 +200,32 @@ TEST_F(BossDraw, ChargesOnTwentyThreeAndTracksOnTwelveFromLevelSix) {
     }
 }
 
+// A charge runs left by Step until X is below 80; then the boss retreats.
+TEST_F(BossDraw, AChargeTurnsBackOnceBelowEighty) {
+    using S = TBossState;
+    struct Case {
+        int Level; // Step 3 at level 3, 4 at level 6
+        double From, To;
+        S After;
+    };
+    const Case cases[] = {
+        {3, 82, 79, S::bossRetreating},
+        {3, 83, 80, S::bossCharging},
+        {6, 84, 80, S::bossCharging},
+        {6, 83, 79, S::bossRetreating},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.Level << " from " << c.From);
+        W.G().BossLevel = false;
+        TBoss* boss = Patrolling(c.Level, S::bossCharging);
+        boss->X = c.From;
+        MoveDrawing(boss, 0);
+        EXPECT_EQ(boss->X, c.To);
+        EXPECT_EQ(boss->State, c.After);
+        boss->Kill();
+    }
+}
+
 TEST_F(BossDraw, TrackingFollowsTheSubmarinesDepthWithinItsBounds) {
     struct Case {
         double Y, CarY, After;

@@ -250,6 +250,38 @@ TEST(GameFrame, DuringTheBossFightTheBonusDrawBringsLaunchers) {
     }
 }
 
+// The pickup of a hit of the first draw by k, the second draw, at the borders
+// of the table's rows, off and on the boss level.
+TEST(GameFrame, ThePickupTableByItsSecondDraw) {
+    enum Kind { Life, Launcher, Shield, Bonus };
+    struct Case {
+        int K;
+        Kind Plain, Boss;
+    };
+    const Case cases[] = {
+        {0, Life, Life},          {4, Life, Life},      {5, Launcher, Launcher},
+        {20, Launcher, Launcher}, {21, Shield, Shield}, {30, Shield, Shield},
+        {31, Bonus, Bonus},       {70, Bonus, Bonus},   {71, Bonus, Launcher},
+        {100, Bonus, Launcher},
+    };
+    for (const Case& c : cases) {
+        for (bool boss : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "k " << c.K << (boss ? " boss" : ""));
+            World w;
+            w.StartGame();
+            w.G().Speed = 3;
+            w.G().BossLevel = boss;
+            w.FixedSeed(SeedForSpawn(0, c.K));
+            w.F().GameFrame();
+            const Kind want = boss ? c.Boss : c.Plain;
+            EXPECT_EQ(w.Count<TLiveSprite>(), want == Life ? 1 : 0);
+            EXPECT_EQ(w.Count<TGunsSprite>(), want == Launcher ? 1 : 0);
+            EXPECT_EQ(w.Count<TShitSprite>(), want == Shield ? 1 : 0);
+            EXPECT_EQ(w.Count<TBonusSprite>(), want == Bonus ? 1 : 0);
+        }
+    }
+}
+
 TEST(GameFrame, DistanceGrowsBySpeedOnlyInPlayAndOncePerTick) {
     World w;
     w.StartGame();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 using world_test::SeedDrawing;
 
@@ -39,25 +40,100 @@ TEST_F(Hazards, SawFishSpeedsUpWithAgeAndScalesItsStepWithTheMoveCount) {
     }
 }
 
-// Age grows while play stands still; after a long pause the fish's step is so
-// long that it jumps over the abyss and is never brought back.
-TEST_F(Hazards, SawFishAgesDuringAPauseAndThenJumpsOverTheAbyss) {
-    AddEdgeTriggers();
+// Age grows while play stands still, and with it the saw fish's step.
+TEST_F(Hazards, SawFishAgesDuringAPause) {
     TPilaFish* fish = Make<TPilaFish>(500, 300);
     W.G().InPlay = false;
     for (int tick = 0; tick < 1000; ++tick)
         Pass();
     EXPECT_EQ(fish->X, 500);
     EXPECT_EQ(fish->Age, 1000);
-
-    fish->Age = 360000; // an hour's pause
     W.G().InPlay = true;
     Pass();
-    EXPECT_DOUBLE_EQ(fish->X, 500 - 1.5 - 22500);
-    for (int pass = 0; pass < 10; ++pass)
-        Pass();
-    EXPECT_FALSE(fish->IsDead());
-    EXPECT_EQ(Ever<TPilaFish>(), 1) << "no saw fish comes back";
+    EXPECT_DOUBLE_EQ(fish->X, 500 - 1.5 - 62);
+}
+
+// After a long pause one step can carry a saw fish from right of the abyss
+// (X -200 to its picture's width) to wholly left of it. It is caught there as
+// the abyss would catch it: a new saw fish comes in at X 860. A step that ends
+// in the abyss leaves the catch to the abyss, in the next pass.
+TEST_F(Hazards, ASawFishCarriedOverTheAbyssIsCaughtAsTheAbyssWouldCatchIt) {
+    struct Case {
+        const char* Name;
+        std::int32_t Age;
+        double Land; // X after the step, past the last X wholly left of the abyss
+        bool Harmless;
+        bool Sunk;
+        int CaughtInPass; // 1: the pass of the step, 2: the next, 0: never
+    };
+    const Case cases[] = {
+        {"a pause of 200 s", 20000, -500, false, false, 1},
+        {"an hour's pause", 360000, -22000, false, false, 1},
+        {"harmless", 20000, -500, true, false, 1},
+        {"just past, its right edge at -200", 12800, 0, false, false, 1},
+        {"a pixel short, in the abyss", 12800, 1, false, false, 2},
+        {"the submarine sunk in the abyss", 20000, -500, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Clear();
+        W.G().SunkInAbyss = c.Sunk;
+        AddEdgeTriggers();
+        TPilaFish* fish = Make<TPilaFish>(0, 300);
+        fish->Age = c.Age;
+        fish->CanCollide = !c.Harmless;
+        // At Speed 0 and n 1 the step is 1.5 + Age / 16.
+        const double land = -200 - fish->Width + c.Land;
+        fish->X = land + 1.5 + c.Age / 16;
+        ASSERT_GE(fish->X, -40) << "it starts right of the abyss";
+        for (int pass = 1; pass <= 2; ++pass) {
+            Pass();
+            if (pass == 1) {
+                EXPECT_DOUBLE_EQ(fish->X, land);
+            }
+            const bool caught = c.CaughtInPass != 0 && pass >= c.CaughtInPass;
+            EXPECT_EQ(fish->IsDead(), caught) << "pass " << pass;
+            EXPECT_EQ(Ever<TPilaFish>(), caught ? 2 : 1) << "pass " << pass;
+        }
+        if (c.CaughtInPass == 0) continue;
+        TPilaFish* next = W.First<TPilaFish>();
+        ASSERT_NE(next, nullptr);
+        EXPECT_GE(next->X, 860 - 1.5) << "it came in from the right";
+        EXPECT_GE(next->Y, 100);
+        EXPECT_LE(next->Y, 500);
+        W.G().SunkInAbyss = false;
+    }
+}
+
+// The saw fish of level 2 paused on the screen for 200 s comes back in the
+// rest of the level.
+TEST(SawFish, AfterAPauseOf200SecondsItComesBackWithinTheLevel) {
+    world_test::World w;
+    w.StartGame();
+    w.DrawNothing();
+    w.F().NextLevel();
+    w.RunFor(2100); // the level banner
+    const auto onScreen = [&w] {
+        for (TPilaFish* fish : w.SpritesOf<TPilaFish>())
+            if (fish->X < 800 && fish->X + fish->Width > 0) return true;
+        return false;
+    };
+    int waited = 0;
+    while (!onScreen() && waited++ < 500)
+        w.Ticks(1);
+    ASSERT_TRUE(onScreen());
+    w.F().FormKeyDown('P', 0);
+    ASSERT_TRUE(w.G().Paused);
+    w.Ticks(20000);
+    w.F().FormKeyDown('P', 0);
+    ASSERT_FALSE(w.G().Paused);
+    int ticksOnScreen = 0;
+    for (int tick = 0; tick < 2400; ++tick) {
+        w.Ticks(1);
+        ticksOnScreen += onScreen();
+    }
+    EXPECT_GT(ticksOnScreen, 0);
+    EXPECT_EQ(w.F().Level, 2);
 }
 
 TEST_F(Hazards, SawFishAfterAnEndlessPauseNeitherWrapsNorOverflows) {
@@ -76,6 +152,38 @@ TEST_F(Hazards, SawFishAfterAnEndlessPauseNeitherWrapsNorOverflows) {
     const TRect bounds = fish->GetBounds();
     EXPECT_EQ(bounds.Left, std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(bounds.Right, std::numeric_limits<std::int32_t>::min() + fish->Width);
+}
+
+// A harmless fish is armed again in the frame that finds it left of -100; the
+// shark only left of -120. The world stands still, so X is where it was put.
+TEST_F(Hazards, AHarmlessFishIsArmedAgainPastItsLine) {
+    struct Case {
+        const char* Kind;
+        double X;
+        bool Armed;
+    };
+    const Case cases[] = {
+        {"easy", -100, false},  {"easy", -100.5, true}, {"pila", -100, false},
+        {"pila", -100.5, true}, {"konek", -100, false}, {"konek", -100.5, true},
+        {"skat", -100, false},  {"skat", -100.5, true}, {"shark", -100.5, false},
+        {"shark", -110, false}, {"shark", -120, false}, {"shark", -120.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Kind << " at " << c.X);
+        Clear();
+        W.G().InPlay = false;
+        const std::string kind = c.Kind;
+        TFish* fish = kind == "easy"    ? static_cast<TFish*>(Make<TEasyFish>(0, 300))
+                      : kind == "pila"  ? Make<TPilaFish>(0, 300)
+                      : kind == "konek" ? Make<TKonekFish>(0, 300)
+                      : kind == "skat"  ? static_cast<TFish*>(Make<TSkatFish>(0, 300))
+                                        : Make<TSharkFish>(0, 300);
+        fish->X = c.X;
+        fish->CanCollide = false;
+        Pass();
+        EXPECT_EQ(fish->X, c.X);
+        EXPECT_EQ(fish->CanCollide, c.Armed);
+    }
 }
 
 TEST_F(Hazards, MineRisesOnceTheSubmarineIsNear) {

@@ -145,6 +145,30 @@ TEST_F(Hud, TheBossBarBornWithTheLastBossesHealthDrawsNothing) {
     }
 }
 
+// Each indicator shows its own picture, whichever pickup came first.
+TEST_F(Hud, EachIndicatorShowsItsOwnPicture) {
+    for (bool shieldFirst : {true, false}) {
+        SCOPED_TRACE(shieldFirst ? "shield first" : "launcher first");
+        W.F().ByeByeMyCar();
+        W.F().SpriteEngine.FreeDead();
+        const auto take = [this](TPickup* p) {
+            const TCarSprite* car = W.First<TCarSprite>();
+            p->X = car->X;
+            p->Y = car->Y;
+            p->MoveFrame(1);
+        };
+        if (shieldFirst) take(TSprite::Create<TShitSprite>(W.Root()));
+        take(TSprite::Create<TGunsSprite>(W.Root()));
+        if (!shieldFirst) take(TSprite::Create<TShitSprite>(W.Root()));
+        const TIndexShit* shield = W.First<TIndexShit>();
+        const TIndexGuns* guns = W.First<TIndexGuns>();
+        ASSERT_TRUE(shield && guns);
+        ASSERT_TRUE(shield->Picture && guns->Picture);
+        EXPECT_EQ(shield->Picture->Name, "ind_shit");
+        EXPECT_EQ(guns->Picture->Name, "ind_guns");
+    }
+}
+
 TEST_F(Hud, TheIndicatorsShowTheTorpedoesAndTheShieldSecondsLeft) {
     const auto take = [this](TPickup* p) {
         const TCarSprite* car = W.First<TCarSprite>();

@@ -198,6 +198,28 @@ TEST_F(Pickups, TheClearingPickupExplodesTheFishAndTheMines) {
     EXPECT_EQ(last->Y, mine->Y);
 }
 
+// Each fish the clearing pickup destroys comes back far right: the shark at
+// the offset 300, the others at 700 (X 860 + offset, the skate 900 + offset).
+TEST_F(Pickups, TheClearingPickupReplacesEachKindAtItsOwnOffset) {
+    TSprite::Create<TSharkFish>(W.Root(), 500, 200);
+    TSprite::Create<TSkatFish>(W.Root(), 500, 250);
+    TSprite::Create<TKonekFish>(W.Root(), 500, 300);
+    TSprite::Create<TPilaFish>(W.Root(), 500, 350);
+    Take<TKrugSprite>();
+    const auto onlyAt = [this](auto* fish, double x) {
+        ASSERT_NE(fish, nullptr);
+        EXPECT_EQ(fish->X, x);
+    };
+    ASSERT_EQ(W.Count<TSharkFish>(), 1);
+    onlyAt(W.First<TSharkFish>(), 1160);
+    ASSERT_EQ(W.Count<TSkatFish>(), 1);
+    onlyAt(W.First<TSkatFish>(), 1600);
+    ASSERT_EQ(W.Count<TKonekFish>(), 1);
+    onlyAt(W.First<TKonekFish>(), 1560);
+    ASSERT_EQ(W.Count<TPilaFish>(), 1);
+    onlyAt(W.First<TPilaFish>(), 1560);
+}
+
 // The shield timer runs on the window's clock, whatever the game does. The
 // long waits are spent with the focus elsewhere, where the frames stop and the
 // form timers go on.

@@ -3,7 +3,6 @@
 
 #include "tests/world/world_fixture.h"
 
-#include "platform/rounding.h"
 #include "world/boss.h"
 #include "world/hazards.h"
 #include "world/hud.h"
@@ -13,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,8 +119,10 @@ TEST(SceneRebuild, TheSpawnTableOfLevelsOneToTwenty) {
 TEST(SceneRebuild, BeyondLevelTwentyAPerhapsARowAndOneToLevelOver4Point3Enemies) {
     World w;
     w.StartGame();
-    for (int level : {21, 22, 25, 30, 43, 100, 101}) {
-        const int most = int(RoundHalfEven(level / 4.3));
+    // The most enemies besides the row: RoundHalfEven(Level / 4.3).
+    const std::pair<int, int> levels[] = {{21, 5},  {22, 5},   {25, 6},  {30, 7},
+                                          {43, 10}, {100, 23}, {101, 23}};
+    for (const auto& [level, most] : levels) {
         for (int run = 0; run < 12; ++run) {
             SCOPED_TRACE(testing::Message() << "level " << level << " run " << run);
             Rebuild(w, level);
@@ -151,6 +154,82 @@ TEST(SceneRebuild, BeyondLevelTwentyAPerhapsARowAndOneToLevelOver4Point3Enemies)
                 EXPECT_LE(x, base + 99);
             }
         }
+    }
+}
+
+// The random rule's draws in their order, with the i-th SeedRandom of the
+// rebuild giving first + i x 0x9E3779B9: the rule reseeds once, the row's
+// spawner once and each of its fish once, each enemy's spawner once before its
+// depth and its constructor once after. Worked through the generator's formula
+// (seed x 134775813 + 1, the draw the high half of n x seed):
+// - level 21 from seed 18: RandomBelow(2) 1, a row at offset 96 around d -69;
+//   then RandomBelow(5) 4, so five enemies, each its kind, then its offset:
+//   skate 2/61, shark 1/41, seahorse 3/11, shark 1/80, saw fish 0/49;
+// - level 30 from seed 1: RandomBelow(2) 0, no row; RandomBelow(7) 6, so seven:
+//   saw fish 0/27, skate 2/55, saw fish 0/24, skate 2/93, shark 1/62,
+//   seahorse 3/31, shark 1/0.
+TEST(SceneRebuild, BeyondLevelTwentyTheKindIsDrawnBeforeItsOffset) {
+    struct Fish {
+        std::string Name; // kind and X
+        double Y;
+    };
+    struct Case {
+        int Level;
+        std::uint32_t First;
+        int RowOffset; // -1: no row
+        double RowTop; // d + 250, the first fish's Y
+        std::vector<Fish> Enemies;
+    };
+    const Case cases[] = {
+        {21,
+         18,
+         96,
+         -69 + 250,
+         {{"skat961", 384},
+          {"shark901", 243},
+          {"konek871", 419},
+          {"shark940", 195},
+          {"pila909", 372}}},
+        {30,
+         1,
+         -1,
+         0,
+         {{"pila887", 376},
+          {"skat955", 225},
+          {"pila884", 328},
+          {"skat993", 202},
+          {"shark922", 280},
+          {"konek891", 457},
+          {"shark860", 232}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Level);
+        World w;
+        w.StartGame();
+        SetSeedSource([next = c.First]() mutable {
+            const std::uint32_t seed = next;
+            next += 0x9E3779B9u;
+            return seed;
+        });
+        Rebuild(w, c.Level);
+        std::vector<std::vector<std::string>> enemies;
+        if (c.RowOffset >= 0) enemies.push_back(Row(c.RowOffset));
+        for (const Fish& f : c.Enemies)
+            enemies.push_back({f.Name});
+        EXPECT_EQ(Scene(w), Expected(enemies));
+
+        std::vector<double> ys;
+        for (const auto& child : w.Root()->Children())
+            if (!child->IsDead() &&
+                Describe(child.get()).find_first_of("0123456789") != std::string::npos)
+                ys.push_back(child->Y);
+        std::vector<double> expected;
+        if (c.RowOffset >= 0)
+            for (double dy : {0, 20, 50, 60, 35, 80, 90})
+                expected.push_back(c.RowTop + dy);
+        for (const Fish& f : c.Enemies)
+            expected.push_back(f.Y);
+        EXPECT_EQ(ys, expected);
     }
 }
 

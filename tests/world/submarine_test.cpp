@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -311,6 +312,53 @@ TEST_F(Submarine, TheLastHealthEndsTheLifeAndASecondHazardMeetsTheNewScene) {
     EXPECT_FALSE(shark->CanCollide);
     EXPECT_EQ(W.Count<TBoomSprite>(), 0) << "the explosions went with the old scene";
     EXPECT_TRUE(mine->IsDead());
+}
+
+// A saw fish at Speed 0 takes 5: from 5 the hull is empty and the life goes.
+TEST_F(Submarine, AHitThatLeavesHealthAtExactlyZeroEndsTheLife) {
+    struct Case {
+        int Health;
+        int Lives;
+        bool LifeLost;
+    };
+    for (const Case c : {Case{5, 3, true}, Case{6, 3, false}, Case{4, 3, true}}) {
+        SCOPED_TRACE(c.Health);
+        W.F().SpriteEngine.FreeAll();
+        Car = TSprite::Create<TCarSprite>(W.Root());
+        Car->Y = 300;
+        TGameState& g = W.G();
+        W.F().Level = 1;
+        g.Lives = c.Lives;
+        g.Health = c.Health;
+        g.Speed = 0;
+        g.Invulnerable = false;
+        TSprite::Create<TPilaFish>(W.Root(), 30, 300);
+        W.SoundsPlayed();
+        Step();
+        const auto sounds = W.SoundsPlayed();
+        const auto played = [&sounds](const char* name) {
+            return std::find(sounds.begin(), sounds.end(), name) != sounds.end();
+        };
+        EXPECT_EQ(played("boom"), c.LifeLost);
+        EXPECT_EQ(played("boom_stena"), !c.LifeLost);
+        EXPECT_EQ(g.Lives, c.LifeLost ? c.Lives - 1 : c.Lives);
+        EXPECT_EQ(g.Health, c.LifeLost ? 100 : c.Health - 5);
+        EXPECT_EQ(Car->IsDead(), c.LifeLost) << "the scene is rebuilt";
+        EXPECT_EQ(W.Count<TCarSprite>(), 1);
+    }
+}
+
+// FrameSpeed := 1 / (7 - RoundHalfEven(Speed / 2)), halves to the even side.
+TEST_F(Submarine, TheAnimationRunsFasterWithTheSpeed) {
+    const double frameSpeed[] = {1.0 / 7, 1.0 / 7, 1.0 / 6, 1.0 / 5, 1.0 / 5,
+                                 1.0 / 5, 1.0 / 4, 1.0 / 3, 1.0 / 3};
+    for (int speed = 0; speed <= 8; ++speed) {
+        W.G().Speed = speed;
+        W.G().SpeedTicks = 0; // no coasting step in this frame
+        Step();
+        ASSERT_EQ(W.G().Speed, speed);
+        EXPECT_DOUBLE_EQ(Car->FrameSpeed, frameSpeed[speed]) << "Speed " << speed;
+    }
 }
 
 TEST_F(Submarine, ALagCountSpeedsUpOnlyTheAnimation) {
