@@ -2,6 +2,7 @@
 #include "scores/config.h"
 #include "scores/high_scores.h"
 #include "tests/scores/standalone_config_host.h"
+#include "tests/support/child_process.h"
 #include "tests/support/ordinary_user.h"
 
 #include <gtest/gtest.h>
@@ -718,8 +719,11 @@ TEST_F(ConfigTest, AFileMountedOverItsNameIsWrittenInPlace) {
         SaveConfig(host, file);
         _exit(Read() == DefaultContent() ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string failure;
+    const std::optional<int> ended = test_support::AwaitChild(child, "the save through the mount",
+                                                              std::chrono::minutes(1), failure);
+    ASSERT_TRUE(ended) << failure;
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == ordinary_user::CannotDropRoot) return; // no mounts here
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not go through the mount";

@@ -46,6 +46,18 @@ inline std::string KillChild(pid_t child, const std::string& what,
            std::to_string(limit.count()) + " ms after SIGKILL";
 }
 
+// Waits up to the limit for the child to end: its wait status; a child still
+// running then is killed, and `failure` says so, naming the child as `what`.
+inline std::optional<int> AwaitChild(pid_t child, const std::string& what, milliseconds limit,
+                                     std::string& failure) {
+    if (std::optional<int> status = WaitForExit(child, limit)) return status;
+    const std::string killed = KillChild(child, what);
+    failure = what + " (pid " + std::to_string(child) + ") did not end within " +
+              std::to_string(limit.count()) + " ms and was killed" +
+              (killed.empty() ? "" : "; " + killed);
+    return std::nullopt;
+}
+
 // Asks the child to end with SIGTERM and waits for it up to the limit; a child
 // that has not ended by then is killed. Empty when it ended on SIGTERM, else
 // what happened, naming the child as `what`.

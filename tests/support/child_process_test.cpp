@@ -73,6 +73,25 @@ TEST(EndChild, KillsAChildThatIgnoresSigtermWithinTheLimitAndSaysSo) {
     }
 }
 
+TEST(AwaitChild, GivesTheStatusOrKillsAChildOverItsLimit) {
+    const pid_t quick = ::fork();
+    if (quick == 0) ::_exit(4);
+    std::string failure;
+    const std::optional<int> status =
+        test_support::AwaitChild(quick, "the quick one", 10s, failure);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 4);
+    EXPECT_EQ(failure, "");
+
+    const pid_t slow = SleepingChild(false);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(test_support::AwaitChild(slow, "the slow one", 200ms, failure));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(failure, "the slow one (pid " + std::to_string(slow) +
+                           ") did not end within 200 ms and was killed");
+    EXPECT_TRUE(Reaped(slow));
+}
+
 TEST(RunCommand, GivesTheOutputAndStatusOrKillsTheWholeCommandAtItsLimit) {
     const test_support::CommandResult done = RunCommand("echo one; echo two; exit 3", 10s);
     EXPECT_EQ(done.Output, "one\ntwo");

@@ -40,12 +40,10 @@ inline void Run(const std::filesystem::path& folder, const std::function<void()>
         std::fflush(stdout);
         _exit(testing::Test::HasFailure() ? 1 : 0);
     }
-    const std::optional<int> ended = test_support::WaitForExit(child, std::chrono::minutes(1));
-    if (!ended) {
-        const std::string killed = test_support::KillChild(child, "the check as an ordinary user");
-        FAIL() << "the check as an ordinary user did not end within a minute and was killed"
-               << (killed.empty() ? "" : "; " + killed);
-    }
+    std::string failure;
+    const std::optional<int> ended = test_support::AwaitChild(
+        child, "the check as an ordinary user", std::chrono::minutes(1), failure);
+    ASSERT_TRUE(ended) << failure;
     const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "the check as an ordinary user died";
     if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "cannot give up root here";
