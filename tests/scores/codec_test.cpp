@@ -56,7 +56,7 @@ TEST(TextCodec, GivesTheseCodesAndAByteZeroInFrontUnlessTheLengthIsAMultipleOfFi
 }
 
 TEST(TextCodec, DecodingSkipsEveryCharacterOutsideTheAlphabet) {
-    const std::string code = EncodeText("false");
+    const std::string code = "KMXYU9TV"; // "false"
     std::string noisy;
     for (char c : code) {
         noisy.push_back(c);
@@ -64,7 +64,8 @@ TEST(TextCodec, DecodingSkipsEveryCharacterOutsideTheAlphabet) {
     }
     // The letters and digit left out of the alphabet are foreign too.
     for (char c = '0'; c <= 'Z'; ++c)
-        if (std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(CodecAlphabet, c))
+        if (std::isalnum(static_cast<unsigned char>(c)) &&
+            !std::strchr(test_support::ReferenceAlphabet, c))
             noisy.insert(noisy.begin() + 3, c);
     EXPECT_EQ(DecodeText(noisy), "false");
     EXPECT_EQ(DecodeText(""), "");
