@@ -12,9 +12,38 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+
+#ifdef HALVORNE_STANDIN_SCORE_PORT_VARIABLE
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+// The test build only: every score request goes to a stand-in server on
+// 127.0.0.1, at the port the variable names; the addresses stay the game's.
+std::string StandInScoreServer() {
+    const char* port = std::getenv(HALVORNE_STANDIN_SCORE_PORT_VARIABLE);
+    const std::string text = port ? port : "";
+    const bool number = !text.empty() && text.size() <= 5 &&
+                        text.find_first_not_of("0123456789") == std::string::npos &&
+                        std::stoi(text) >= 1 && std::stoi(text) <= 65535;
+    if (!number)
+        throw std::runtime_error(HALVORNE_STANDIN_SCORE_PORT_VARIABLE
+                                 " must name the stand-in score server's port (1 to 65535), not '" +
+                                 text + "'");
+    return "::127.0.0.1:" + text;
+}
+
+} // namespace
+#endif
 
 int main() {
     try {
+        std::string scoreServerOverride;
+#ifdef HALVORNE_STANDIN_SCORE_PORT_VARIABLE
+        scoreServerOverride = StandInScoreServer();
+#endif
         auto box = CreateSdlMessageBox("Halvorne", ErrorLinePrefix);
         std::unique_ptr<IVideoDevice> video;
         std::unique_ptr<IFontRenderer> fonts;
@@ -27,21 +56,24 @@ int main() {
         }
         // Held for the effects and the music to share.
         const std::shared_ptr<SdlAudioDevice> audio = SdlAudioDevice::Acquire();
-        if (!audio->Usable()) std::cerr << ErrorLinePrefix << "no audio device: the game runs silent\n";
+        if (!audio->Usable())
+            std::cerr << ErrorLinePrefix << "no audio device: the game runs silent\n";
         auto mixer = CreateSdlEffectMixer();
         auto music = CreateXmpMusicPlayer();
         SteadyClock clock;
         TApplication application(*video, clock, *box);
         // Each submission makes its own client; the cookies last the run.
-        PlatformServices platform{
-            application,
-            clock,
-            *video,
-            *fonts,
-            *mixer,
-            *music,
-            [cookies = MakeCurlCookieJar()] { return MakeCurlHttpClient({.Cookies = cookies}); },
-            std::cerr};
+        PlatformServices platform{application,
+                                  clock,
+                                  *video,
+                                  *fonts,
+                                  *mixer,
+                                  *music,
+                                  [cookies = MakeCurlCookieJar(), scoreServerOverride] {
+                                      return MakeCurlHttpClient(
+                                          {.ConnectTo = scoreServerOverride, .Cookies = cookies});
+                                  },
+                                  std::cerr};
         return RunHalvorne(platform);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s%s\n", ErrorLinePrefix, e.what());

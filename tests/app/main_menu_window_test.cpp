@@ -3,6 +3,7 @@
 
 #include "platform/backend/sdl_platform.h"
 #include "platform/picture_list.h"
+#include "tests/support/child_process.h"
 #include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
@@ -107,9 +108,7 @@ TEST(GameWindow, StartsOnTheMainMenuInA794By600WindowTitledHalvorne) {
         g = FindWindow("Halvorne"); // a window manager moves it into its frame
         if (CaptureScreenForTest(g.X, g.Y, g.W, g.H, shot)) matched = ColumnMatch(pictures, shot);
     }
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_EQ(test_support::EndChild(child, "the game"), "");
 
     ASSERT_TRUE(g.Found()) << "no window titled Halvorne appeared";
     EXPECT_EQ(g.W, 794);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A stand-in for the score server, for the HTTP tests.
 
-Listens on 127.0.0.1 on the port given as its argument, or on a free port,
-and prints "PORT <n>" when it is ready.
+Listens on 127.0.0.1 on a port the system chooses (port 0), so that suites
+running at once never collide, and prints "PORT <n>" when it is ready.
 Control requests (paths under /control/) set how the next requests are
 answered and return what was asked so far; every other request is recorded
 (request line and headers) and answered in the current mode. The score
@@ -98,8 +98,7 @@ class Server(http.server.ThreadingHTTPServer):
         super().handle_error(request, client_address)
 
 
-port = int(sys.argv[1]) if len(sys.argv) > 1 else 0
-server = Server(("127.0.0.1", port), Handler)
+server = Server(("127.0.0.1", 0), Handler)
 print("PORT", server.server_address[1], flush=True)
 sys.stdout.close()
 server.serve_forever()

@@ -1,4 +1,5 @@
 #include "scores/codec.h"
+#include "tests/support/reference_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -12,50 +13,8 @@
 
 using namespace std::string_literals;
 
-namespace {
-
-// A second, deliberately naive codec on bit strings of '0' and '1', written
-// straight from the rules, to check the fast one against.
-std::string Bits(int value, int width) {
-    std::string bits;
-    for (int i = width - 1; i >= 0; --i)
-        bits.push_back((value >> i) & 1 ? '1' : '0');
-    return bits;
-}
-
-// Fills the bit string with zeros in front to a multiple of width and cuts it.
-std::vector<int> Cut(std::string bits, int width) {
-    while (bits.size() % width != 0)
-        bits.insert(bits.begin(), '0');
-    std::vector<int> values;
-    for (std::size_t i = 0; i < bits.size(); i += width)
-        values.push_back(std::stoi(bits.substr(i, width), nullptr, 2));
-    return values;
-}
-
-std::string ReferenceEncode(const std::string& text) {
-    std::string bits;
-    for (unsigned char b : text)
-        bits += Bits(b, 8);
-    std::string code;
-    for (int v : Cut(bits, 5))
-        code.push_back(CodecAlphabet[v]);
-    return code;
-}
-
-std::string ReferenceDecode(const std::string& code) {
-    std::string bits;
-    for (char c : code)
-        if (const char* at = std::find(CodecAlphabet, CodecAlphabet + 32, c);
-            at != CodecAlphabet + 32)
-            bits += Bits(static_cast<int>(at - CodecAlphabet), 5);
-    std::string text;
-    for (int v : Cut(bits, 8))
-        text.push_back(static_cast<char>(v));
-    return text;
-}
-
-} // namespace
+using test_support::ReferenceDecode;
+using test_support::ReferenceEncode;
 
 TEST(CodecAlphabet, Holds23DistinctLettersAnd9DigitsUnsorted) {
     const std::string alphabet = CodecAlphabet;
@@ -97,7 +56,7 @@ TEST(TextCodec, GivesTheseCodesAndAByteZeroInFrontUnlessTheLengthIsAMultipleOfFi
 }
 
 TEST(TextCodec, DecodingSkipsEveryCharacterOutsideTheAlphabet) {
-    const std::string code = EncodeText("false");
+    const std::string code = "KMXYU9TV"; // "false"
     std::string noisy;
     for (char c : code) {
         noisy.push_back(c);
@@ -105,7 +64,8 @@ TEST(TextCodec, DecodingSkipsEveryCharacterOutsideTheAlphabet) {
     }
     // The letters and digit left out of the alphabet are foreign too.
     for (char c = '0'; c <= 'Z'; ++c)
-        if (std::isalnum(static_cast<unsigned char>(c)) && !std::strchr(CodecAlphabet, c))
+        if (std::isalnum(static_cast<unsigned char>(c)) &&
+            !std::strchr(test_support::ReferenceAlphabet, c))
             noisy.insert(noisy.begin() + 3, c);
     EXPECT_EQ(DecodeText(noisy), "false");
     EXPECT_EQ(DecodeText(""), "");

@@ -1,8 +1,8 @@
 #include "scores/atomic_file.h"
-#include "scores/codec.h"
 #include "scores/config.h"
 #include "scores/high_scores.h"
 #include "tests/scores/standalone_config_host.h"
+#include "tests/support/child_process.h"
 #include "tests/support/ordinary_user.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <sys/mount.h>
@@ -23,10 +24,80 @@ using namespace std::string_literals;
 
 namespace {
 
+// The code of each value these tests write or expect, worked out by hand from
+// the alphabet: 8 bits a byte, zeros in front to a multiple of 5, 5 bits a symbol.
+std::string Code(const std::string& value) {
+    static const std::map<std::string, std::string> codes = {
+        {"false", "KMXYU9TV"},
+        {"true", "A86DWBV"},
+        {"FALSE", "CME0U08V"},
+        {"false ", "2PKVY6PMQE"},
+        {"\0false"s, "EEKMXYU9TV"},
+        {"%%%%%", "D0NN4QQV"},
+        {"UK%%%", "47VN4QQV"},
+        {"BOB%%", "CQ60DQQV"},
+        {"ANN%%", "CV6D9QQV"},
+        {"ZED%%", "BQ30CQQV"},
+        {"NEG%%", "QM30HQQV"},
+        {"BOBBY", "CQ60DXNM"},
+        {"ABCDE", "CVADPS3V"},
+        {"ABCDEFGHIJ", "CVADPS3VCM20XN44"},
+        {"FRANCE%%%%", "CMQD3GN2C0NN4QQV"},
+        {"ANONYMOUS%", "CV6D5GNMQ76740MV"},
+        {"A%%%%", "CDNN4QQV"},
+        {"B%%%%", "CCNN4QQV"},
+        {"C%%%%", "CKNN4QQV"},
+        {"D%%%%", "CXNN4QQV"},
+        {"E%%%%", "C0NN4QQV"},
+        {"F%%%%", "CUNN4QQV"},
+        {"G%%%%", "C9NN4QQV"},
+        {"H%%%%", "QENN4QQV"},
+        {"I%%%%", "QDNN4QQV"},
+        {"J%%%%", "QCNN4QQV"},
+        {"K%%%%", "QKNN4QQV"},
+        {"X%%%%", "BENN4QQV"},
+        {"Y%%%%", "BDNN4QQV"},
+        {"Z%%%%", "BCNN4QQV"},
+        {"1%%%%", "PDNN4QQV"},
+        {"2%%%%", "PCNN4QQV"},
+        {"3%%%%", "PKNN4QQV"},
+        {"4%%%%", "PXNN4QQV"},
+        {"5%%%%", "P0NN4QQV"},
+        {"6%%%%", "PUNN4QQV"},
+        {"7%%%%", "P9NN4QQV"},
+        {"8%%%%", "6ENN4QQV"},
+        {"9%%%%", "6DNN4QQV"},
+        {"10%%%", "PDU34QQV"},
+        {"11%%%", "PDUN4QQV"},
+        {"12%%%", "PDM34QQV"},
+        {"77%%%", "P9TN4QQV"},
+        {"777%%", "P9TGHQQV"},
+        {"-5%%%", "V08N4QQV"},
+        {"+5%%%", "VK8N4QQV"},
+        {"12", "EKQN"},
+        {"100%%", "PDU2EQQV"},
+        {"200%%", "PCU2EQQV"},
+        {"300%%", "PKU2EQQV"},
+        {"400%%", "PXU2EQQV"},
+        {"500%%", "P0U2EQQV"},
+        {"1000%", "PDU2EKAV"},
+        {"1500%", "PD8GEKAV"},
+        {"2000%", "PCU2EKAV"},
+        {"2400%", "PC82EKAV"},
+        {"2500%", "PC8GEKAV"},
+        {"9999%", "6D9GNHQV"},
+        {"1234567%%%", "PDM2PJA7PUTN4QQV"},
+    };
+    const auto found = codes.find(value);
+    if (found != codes.end()) return found->second;
+    ADD_FAILURE() << "no code written out for '" << value << "'";
+    return {};
+}
+
 std::string Lines(const std::vector<std::string>& values) {
     std::string content;
     for (const std::string& v : values)
-        content += (v.empty() ? "" : EncodeText(v)) + "\r\n";
+        content += (v.empty() ? "" : Code(v)) + "\r\n";
     return content;
 }
 
@@ -127,7 +198,7 @@ TEST_F(ConfigTest, ReadsEachLineByItsOwnRule) {
     const std::string f = "false", t = "true";
     const std::string rank1 = Lines({f, f, f, "", ""});
     std::string noisy;
-    for (char c : EncodeText("false"))
+    for (char c : "KMXYU9TV"s)
         noisy += c + " x\t"s;
     const Case cases[] = {
         {"an empty file asks for full screen", "", {.fullScreen = true}},
@@ -205,7 +276,7 @@ TEST_F(ConfigTest, OfAHugeDamagedFileOnlyTheFirstMebibyteIsRead) {
     // Symbol 'E' has the value 0, so the long line decodes to zero bytes.
     const std::string start = Lines({"false", "false", "false"});
     const std::size_t symbolsRead = (1u << 20) - start.size();
-    Write(start + std::string(2u << 20, CodecAlphabet[0]) + "\r\n" + Lines({"BOB%%"}));
+    Write(start + std::string(2u << 20, 'E') + "\r\n" + Lines({"BOB%%"}));
     LoadConfig(host, file);
     EXPECT_FALSE(music.Checked);
     EXPECT_EQ(country, std::string((5 * symbolsRead + 7) / 8, '\0'));
@@ -557,7 +628,7 @@ TEST_F(ConfigTest, LinesEndWithCrLfOrWithACrOrAnLfAlone) {
     for (const Case& c : cases) {
         std::string content;
         for (std::size_t i = 0; i < values.size(); ++i)
-            content += (values[i].empty() ? "" : EncodeText(values[i])) + c.ends[i % c.ends.size()];
+            content += (values[i].empty() ? "" : Code(values[i])) + c.ends[i % c.ends.size()];
         StartValues();
         Write(content);
         LoadConfig(host, file);
@@ -648,8 +719,11 @@ TEST_F(ConfigTest, AFileMountedOverItsNameIsWrittenInPlace) {
         SaveConfig(host, file);
         _exit(Read() == DefaultContent() ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string failure;
+    const std::optional<int> ended = test_support::AwaitChild(child, "the save through the mount",
+                                                              std::chrono::minutes(1), failure);
+    ASSERT_TRUE(ended) << failure;
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == ordinary_user::CannotDropRoot) return; // no mounts here
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not go through the mount";

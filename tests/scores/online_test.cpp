@@ -10,20 +10,29 @@ namespace {
 
 const std::string Host = ScoreServerHost;
 
-// The payload of a submission address, with the key letter shown as '#'.
-std::string SentPayload(const std::string& url) {
+// The position of the key letter in a payload; in the payloads below it is
+// written as '#'.
+std::size_t KeyAt(const std::string& payload) {
+    return payload.find("|key=#") + 5;
+}
+
+// A code with the eight symbols that hold the key letter's five bytes masked.
+std::string MaskedKeyGroup(std::string code, std::size_t keyAt) {
+    if (keyAt / 5 * 8 + 8 <= code.size()) code.replace(keyAt / 5 * 8, 8, 8, '#');
+    return code;
+}
+
+// The submission as sent, against its code worked out by hand for the key
+// letter H; for another letter the key's eight symbols are left out.
+void ExpectSubmission(const std::string& url, const std::string& payload, const std::string& code) {
     const std::string prefix = ScoreSubmitUrl;
-    EXPECT_EQ(url.substr(0, prefix.size()), prefix);
-    const std::string code = url.substr(prefix.size());
-    EXPECT_EQ(code.find_first_not_of(CodecAlphabet), std::string::npos) << "no escaping needed";
-    std::string payload = DecodeText(code);
-    EXPECT_EQ(EncodeText(payload), code) << "the payload decodes exactly";
-    const std::size_t key = payload.find("|key=");
-    if (key != std::string::npos && key + 5 < payload.size()) {
-        EXPECT_TRUE(payload[key + 5] >= 'A' && payload[key + 5] <= 'Z');
-        payload[key + 5] = '#';
-    }
-    return payload;
+    ASSERT_EQ(url.substr(0, prefix.size()), prefix);
+    const std::string sent = url.substr(prefix.size());
+    if (std::string(HALVORNE_SCORE_KEY) == "H")
+        EXPECT_EQ(sent, code) << payload;
+    else
+        EXPECT_EQ(MaskedKeyGroup(sent, KeyAt(payload)), MaskedKeyGroup(code, KeyAt(payload)))
+            << payload;
 }
 
 } // namespace
@@ -41,18 +50,23 @@ TEST(SubmitScoreOnline, SendsTheResultAfterAnOkVersionReply) {
         std::string name;
         std::int32_t score;
         std::string country;
-        std::string payload;
-        std::size_t symbols;
+        std::string payload; // what the code holds, the key letter as '#'
+        std::string code;
     };
     const Case cases[] = {
-        {"OK", "BOB", 1200, "UK", "type=0|name=BOB|score=1200|key=#|p=|add=UK|z=", 72},
-        {"OK", "BOB", 1200, "USA", "type=0|name=BOB|score=1200|key=#|p=|add=USA|z=0000", 80},
+        {"OK", "BOB", 1200, "UK", "type=0|name=BOB|score=1200|key=#|p=|add=UK|z=",
+         "HS9FEMQWPA5P9UBJK050DG83RSMYPTTNK05G3KSXPA5PYMBM67D6U9AWRSXYCMAW47VFU5SW"},
+        {"OK", "BOB", 1200, "USA", "type=0|name=BOB|score=1200|key=#|p=|add=USA|z=0000",
+         "HS9FEMQWPA5P9UBJK050DG83RSMYPTTNK05G3KSXPA5PYMBM67D6U9AWRSXYCMAW47Q03Z2860U2EKAX"},
         {"OK|a|b|c|T|x", "BOB", 1200, "UK", "type=0|name=BOB|score=1200|key=#|p=T|add=UK|z=0000",
-         80},
-        {"OK|a|b|c|T|", "AL", 7, "", "type=0|name=AL|score=7|key=#|p=T|add=|z=", 64},
-        {"OK|a|b|c|d", "BOB", 1200, "UK", "type=0|name=BOB|score=1200|key=#|p=|add=UK|z=", 72},
+         "HS9FEMQWPA5P9UBJK050DG83RSMYPTTNK05G3KSXPA5PYMBM67D6U9AW4S5P3M2D6740YZ2860U2EKAX"},
+        {"OK|a|b|c|T|", "AL", 7, "", "type=0|name=AL|score=7|key=#|p=T|add=|z=",
+         "HS9FEMQWPA5P9UBJK0503G29HJSY59GV60TFU8TVRD50XZ2X6746UUBDKX5FU5SW"},
+        {"OK|a|b|c|d", "BOB", 1200, "UK", "type=0|name=BOB|score=1200|key=#|p=|add=UK|z=",
+         "HS9FEMQWPA5P9UBJK050DG83RSMYPTTNK05G3KSXPA5PYMBM67D6U9AWRSXYCMAW47VFU5SW"},
         {"OKAY||||\x01\x02|", "A|B=C", -5, "=|",
-         "type=0|name=A|B=C|score=-5|key=#|p=\x01\x02|add==||z=000", 80},
+         "type=0|name=A|B=C|score=-5|key=#|p=\x01\x02|add==||z=000",
+         "HS9FEMQWPA5P9UBJK0503Z3367AFU9T2JWMP4RQJP75PYMBM67D6U9AWEDA6UUBDKX5G8Z29RC5GEKAX"},
     };
     for (const Case& c : cases) {
         FakeHttpClient http;
@@ -61,8 +75,7 @@ TEST(SubmitScoreOnline, SendsTheResultAfterAnOkVersionReply) {
         SubmitScoreOnline(http, messages, c.name, c.score, c.country);
         ASSERT_EQ(http.Requests.size(), 2u) << c.reply;
         EXPECT_EQ(http.Requests[0], VersionCheckUrl);
-        EXPECT_EQ(SentPayload(http.Requests[1]), c.payload) << c.reply;
-        EXPECT_EQ(http.Requests[1].size() - std::string(ScoreSubmitUrl).size(), c.symbols);
+        ExpectSubmission(http.Requests[1], c.payload, c.code);
         EXPECT_TRUE(messages.Informations.empty()) << c.reply;
     }
 }

@@ -6,8 +6,10 @@
 #include "platform/dxg_format.h"
 #include "platform/surface.h"
 #include "scores/codec.h"
+#include "tests/support/child_process.h"
 #include "tests/support/desktop.h"
 #include "tests/support/png_file.h"
+#include "tests/support/reference_codec.h"
 #include "tests/support/shell_output.h"
 #include "tests/support/stand_in_server.h"
 
@@ -110,7 +112,9 @@ class RealGame : public ::testing::Test {
                                      "/tools/halvorne-data --assets '" HALVORNE_SOURCE_DIR
                                      "/assets' --out '" +
                                      Folder.string() + "' >/dev/null";
-        ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
+        const test_support::CommandResult generated = test_support::RunCommand(generate, 120s);
+        ASSERT_EQ(generated.Failure, "");
+        ASSERT_EQ(generated.ExitCode, 0) << generate;
         ColorTable256 colours;
         for (const char* list : {"Data/GraphicsMenu.dxg", "Data/GraphicsMain.dxg"})
             for (PictureData& p : ReadDxgFile((Folder / list).string(), colours))
@@ -130,6 +134,8 @@ class RealGame : public ::testing::Test {
         if (Game == 0) {
             if (::chdir(Folder.c_str()) != 0) ::_exit(126);
             ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+            for (const auto& [name, value] : Variables)
+                ::setenv(name.c_str(), value.c_str(), 1);
             ::execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -154,15 +160,17 @@ class RealGame : public ::testing::Test {
 
     void TearDown() override {
         if (Game > 0 && !Ended) {
-            ::kill(Game, SIGKILL);
-            ::waitpid(Game, nullptr, 0);
+            EXPECT_EQ(test_support::KillChild(Game, "the game"), "");
         }
         std::error_code ignored;
         if (!Folder.empty()) fs::remove_all(Folder, ignored);
     }
 
     void Xdo(const std::string& arguments) {
-        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        const test_support::CommandResult done =
+            test_support::RunCommand("xdotool " + arguments, 30s);
+        ASSERT_EQ(done.Failure, "");
+        ASSERT_EQ(done.ExitCode, 0) << arguments;
     }
     void ReadPlace() {
         const std::string info = Output("xwininfo -id " + Window);
@@ -248,6 +256,7 @@ class RealGame : public ::testing::Test {
 
     bool StartInFullScreen = false;
     std::string Program = HALVORNE_BINARY_DIR "/app/halvorne";
+    std::vector<std::pair<std::string, std::string>> Variables; // for the game, beyond ours
     fs::path Folder;
     std::vector<PictureData> Pictures;
     pid_t Game = -1;
@@ -473,11 +482,22 @@ TEST_F(RealGameInFullScreen, StartsCoveringTheScreenFromItsCornerAndAltEnterGive
 
 namespace {
 
-// The program built once more, with its score server on 127.0.0.1 at the port
-// where the test starts the stand-in server.
+// The program built once more, whose score requests go to the stand-in server
+// on 127.0.0.1, started before the game on a port the system chose, which the
+// game is told through its environment.
 class ScoredGame : public RealGame {
   protected:
     ScoredGame() { Program = HALVORNE_BINARY_DIR "/tests/halvorne_standin_scores"; }
+
+    void SetUp() override {
+        try {
+            Server = std::make_unique<test_support::StandInServer>();
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        Variables = {{"HALVORNE_STANDIN_SCORE_PORT", std::to_string(Server->Port())}};
+        RealGame::SetUp();
+    }
 
     // The decoded lines of Config.cfg, without the filling.
     std::vector<std::string> ConfigLines() {
@@ -523,6 +543,8 @@ class ScoredGame : public RealGame {
         Xdo("keyup Right");
         return over;
     }
+
+    std::unique_ptr<test_support::StandInServer> Server;
 
     void OpenHighScores() {
         Click(600, 280);
@@ -581,24 +603,46 @@ class OpenedFiles {
 
 } // namespace
 
+// The port reaches the test build through its environment, and only that
+// build: the game players run does not even hold the variable's name.
+TEST(StandInScoreBuild, ReadsItsPortFromItsEnvironmentAndSaysWhenItIsMissing) {
+    const std::string program = HALVORNE_BINARY_DIR "/tests/halvorne_standin_scores";
+    const std::string message =
+        "halvorne: HALVORNE_STANDIN_SCORE_PORT must name the stand-in score server's port (1 to "
+        "65535), not '";
+    struct Case {
+        const char* setting;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"-u HALVORNE_STANDIN_SCORE_PORT", message + "'"},
+        {"HALVORNE_STANDIN_SCORE_PORT=", message + "'"},
+        {"HALVORNE_STANDIN_SCORE_PORT=0", message + "0'"},
+        {"HALVORNE_STANDIN_SCORE_PORT=65536", message + "65536'"},
+        {"HALVORNE_STANDIN_SCORE_PORT=80x", message + "80x'"},
+        {"HALVORNE_STANDIN_SCORE_PORT=-1", message + "-1'"},
+    };
+    for (const Case& c : cases) {
+        const test_support::CommandResult run = test_support::RunCommand(
+            std::string("env ") + c.setting + " '" + program + "' 2>&1 </dev/null", 20s);
+        EXPECT_EQ(run.Failure, "") << c.setting;
+        EXPECT_EQ(run.ExitCode, 1) << c.setting;
+        EXPECT_EQ(run.Output, c.said) << c.setting;
+    }
+
+    std::ifstream game(HALVORNE_BINARY_DIR "/app/halvorne", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(game), {});
+    ASSERT_GT(bytes.size(), 100000u);
+    EXPECT_EQ(bytes.find("HALVORNE_STANDIN_SCORE_PORT"), std::string::npos);
+}
+
 // A whole game as a player meets it: Enter on the main menu, play until the
 // last life is lost, the game-over screen with its music, the name panel after
 // five seconds, the result sent to the score server, the new entry in the
 // table with the entries below it moved down, and the table kept over a
 // restart.
 TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
-    std::unique_ptr<test_support::StandInServer> server;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            try {
-                server = std::make_unique<test_support::StandInServer>(HALVORNE_TEST_SCORE_PORT);
-            } catch (const std::exception&) {
-            }
-            return server != nullptr;
-        },
-        30s))
-        << "port " << HALVORNE_TEST_SCORE_PORT << " stays taken";
-    server->SetMode("ok");
+    Server->SetMode("ok");
 
     // The built-in table: ANONYMOUS with 3000, 2500, 2000, 1500, 1000, 500, 400,
     // 300, 200 and 100.
@@ -608,7 +652,6 @@ TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
     Keep("whole_game_0_table_before");
     Xdo("key Escape");
     ASSERT_TRUE(WaitFor([&] { return Shows("HighScore_head", 42, 168) < 0.2; }, 5s));
-    const std::string country = ConfigLines().at(3);
 
     OpenedFiles music(Folder / "Music");
     const PictureData& panel = Picture("Enter_Name");
@@ -678,19 +721,23 @@ TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
         }
     }
 
-    // The version request, then the result, with the first reply's cookie.
-    std::string payload = "type=0|name=SKIPPER|score=" + std::to_string(score) +
-                          "|key=" HALVORNE_SCORE_KEY "|p=|add=" + country + "|z=";
-    while (payload.size() % 5)
-        payload += '0';
-    const std::string host = "Host: 127.0.0.1:" + std::to_string(HALVORNE_TEST_SCORE_PORT) + "\n";
+    // The version request, then the result, with the first reply's cookie, to
+    // the host the build names. A first start has no country. The payload's
+    // first 25 bytes, "type=0|name=SKIPPER|score", are these 40 symbols; what
+    // follows depends on the score.
+    std::string rest = "=" + std::to_string(score) + "|key=" HALVORNE_SCORE_KEY "|p=|add=|z=";
+    while ((25 + rest.size()) % 5)
+        rest += '0';
+    const std::string code =
+        "HS9FEMQWPA5P9UBJK057PN8Q4ACD40G9HJSY59GV" + test_support::ReferenceEncode(rest);
+    const std::string host = "Host: " HALVORNE_SCORE_SERVER_HOST "\n";
     const std::string agent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\n";
     const std::string accept = "Content-Type: text/html\nAccept: text/html, */*\n";
-    EXPECT_EQ(server->Requests(),
+    EXPECT_EQ(Server->Requests(),
               (std::vector<std::string>{
                   "GET /cgi/version.pl?version&prg=Halvorne HTTP/1.1\n" + host + agent + accept,
-                  "GET /cgi/version.pl?hs&prg=Halvorne&inf=" + EncodeText(payload) + " HTTP/1.1\n" +
-                      host + agent + "Cookie: session=abc123\n" + accept,
+                  "GET /cgi/version.pl?hs&prg=Halvorne&inf=" + code + " HTTP/1.1\n" + host + agent +
+                      "Cookie: session=abc123\n" + accept,
               }));
 
     // Back to the main menu, quit through the exit dialog, and start again.

@@ -1,6 +1,7 @@
 #include "tests/support/desktop.h"
 
 #include "platform/backend/sdl_platform.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <thread>
 
 namespace test_support {
@@ -34,13 +36,11 @@ class WindowManagerEnvironment : public ::testing::Environment {
         Server = Launch("exec Xvfb -displayfd " + std::to_string(pipeEnds[1]) +
                         " -screen 0 1280x1024x24 -nolisten tcp -noreset");
         ::close(pipeEnds[1]);
-        std::string number;
-        char c = 0;
-        while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        // Xvfb writes its display number once it listens.
+        DisplayNumber = ReadLineWithin(pipeEnds[0], std::chrono::seconds(20));
         ::close(pipeEnds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        ASSERT_FALSE(DisplayNumber.empty()) << "Xvfb did not say its display number within 20 s";
+        ::setenv("DISPLAY", (":" + DisplayNumber).c_str(), 1);
 
         Manager = Launch(std::string("exec ") + command);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -55,12 +55,23 @@ class WindowManagerEnvironment : public ::testing::Environment {
             maps = MapsAWindow();
         ASSERT_TRUE(maps) << command << " does not map new windows";
     }
+    // Each is given five seconds after SIGTERM, then killed: a child that has
+    // to be killed fails the run, and a killed Xvfb's lock and socket go too.
     void TearDown() override {
-        for (pid_t* p : {&Manager, &Server}) {
-            if (*p <= 0) continue;
-            ::kill(*p, SIGTERM);
-            ::waitpid(*p, nullptr, 0);
-            *p = -1;
+        if (Manager > 0) {
+            const std::string ended = EndChild(Manager, "the window manager");
+            EXPECT_EQ(ended, "");
+            Manager = -1;
+        }
+        if (Server > 0) {
+            const std::string ended = EndChild(Server, "the window manager's Xvfb");
+            EXPECT_EQ(ended, "");
+            if (!ended.empty() && !DisplayNumber.empty()) {
+                std::error_code ignored;
+                std::filesystem::remove("/tmp/.X" + DisplayNumber + "-lock", ignored);
+                std::filesystem::remove("/tmp/.X11-unix/X" + DisplayNumber, ignored);
+            }
+            Server = -1;
         }
     }
 
@@ -101,6 +112,7 @@ class WindowManagerEnvironment : public ::testing::Environment {
 
     pid_t Server = -1;
     pid_t Manager = -1;
+    std::string DisplayNumber; // the number of the window manager's X server
 };
 
 [[maybe_unused]] ::testing::Environment* const Registered =

@@ -2,14 +2,20 @@
 // Runs a check as an ordinary user, for whom file permissions hold: in place
 // when the tests do not run as root, else in a child process that has handed
 // the test's folder to the user "nobody" and become that user. The child's
-// failures are printed by the child and fail the test.
+// failures are printed by the child and fail the test; a child that has not
+// ended within a minute is killed and fails it too.
+
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <optional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +40,11 @@ inline void Run(const std::filesystem::path& folder, const std::function<void()>
         std::fflush(stdout);
         _exit(testing::Test::HasFailure() ? 1 : 0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string failure;
+    const std::optional<int> ended = test_support::AwaitChild(
+        child, "the check as an ordinary user", std::chrono::minutes(1), failure);
+    ASSERT_TRUE(ended) << failure;
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "the check as an ordinary user died";
     if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "cannot give up root here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the check as an ordinary user failed (see above)";

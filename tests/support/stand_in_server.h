@@ -3,12 +3,13 @@
 // for one test and stopped after it.
 
 #include "platform/backend/curl_http.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -22,8 +23,8 @@ namespace test_support {
 
 class StandInServer {
   public:
-    // On a free port, or on the one given.
-    explicit StandInServer(int port = 0) {
+    // On a port the system chooses, so that any number of suites can run at once.
+    StandInServer() {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
@@ -31,26 +32,28 @@ class StandInServer {
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string script = HALVORNE_SOURCE_DIR "/tests/data/score_server.py";
-        const std::string portText = std::to_string(port);
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
-                        const_cast<char*>(portText.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
         const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0) throw std::runtime_error("cannot start python3");
         // The server prints "PORT <n>" once it listens.
-        std::string line;
-        pollfd ready{out[0], POLLIN, 0};
-        char c;
-        while (poll(&ready, 1, 10000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
+        const std::string line = ReadLineWithin(out[0], std::chrono::seconds(10));
         close(out[0]);
         if (std::sscanf(line.c_str(), "PORT %d", &port_) != 1) {
-            Stop();
-            throw std::runtime_error("the stand-in server did not start");
+            const std::string stopped = Stop();
+            throw std::runtime_error("the stand-in server did not say its port within 10 s" +
+                                     (stopped.empty() ? "" : "; " + stopped));
         }
     }
-    ~StandInServer() { Stop(); }
+    ~StandInServer() {
+        const std::string stopped = Stop();
+        if (!stopped.empty()) ADD_FAILURE() << stopped;
+    }
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+
+    int Port() const { return port_; }
 
     std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string Address(const std::string& path) const { return "http://" + HostAndPort() + path; }
@@ -78,11 +81,12 @@ class StandInServer {
     }
 
   private:
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+    // Empty when the server ended on SIGTERM, else what happened.
+    std::string Stop() {
+        if (pid_ <= 0) return {};
+        const std::string ended = EndChild(pid_, "the stand-in score server");
         pid_ = 0;
+        return ended;
     }
 
     pid_t pid_ = 0;

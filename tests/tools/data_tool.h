@@ -3,6 +3,7 @@
 // sources or on a copy with one source file replaced.
 
 #include "tests/platform/sound_fixtures.h"
+#include "tests/support/child_process.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,12 +31,14 @@ inline ToolRun RunDataTool(const std::filesystem::path& assets, const std::files
                                 assets.string() + "' --out '" + out.string() + "' 2>'" +
                                 errors.string() + "'";
     ToolRun run;
-    const int status = std::system(command.c_str());
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // A generator that hangs is killed after three minutes, and says so.
+    const test_support::CommandResult done =
+        test_support::RunCommand(command, std::chrono::minutes(3));
+    run.ExitCode = done.ExitCode;
     std::ifstream in(errors);
     std::ostringstream text;
     text << in.rdbuf();
-    run.Errors = text.str();
+    run.Errors = text.str() + done.Failure;
     return run;
 }
 

@@ -3,6 +3,7 @@
 // as the build runs it into a temporary folder and read its lists back.
 
 #include "platform/dxg_format.h"
+#include "tests/support/child_process.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +47,10 @@ inline RunResult RunGenerator(const fs::path& assets, const fs::path& out,
                           out.string() + "'";
     if (!sheet.empty()) command += " --contact-sheet '" + sheet.string() + "'";
     command += " 2>'" + errors.string() + "'";
-    int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadText(errors)};
+    // A generator that hangs is killed after three minutes, and says so.
+    const test_support::CommandResult done =
+        test_support::RunCommand(command, std::chrono::minutes(3));
+    return {done.ExitCode, ReadText(errors) + done.Failure};
 }
 
 inline std::map<std::string, PictureData> ReadList(const fs::path& path,
