@@ -196,8 +196,9 @@ inline Flux FluxOf(const std::vector<std::int16_t>& samples, int channels, std::
 // The times, in seconds from the start of `samples`, at which notes begin over
 // frames `from` to `to`: the peaks of the flux that are the highest within 12 ms
 // either side and stand well above the flux around them (2.5 times its median
-// over the half second about them, and 20 at least). A note more than 30 dB
-// below the loudest sound of that half second is not heard beside it.
+// over the half second about them, silence left out, and 20 at least). A note
+// more than 30 dB below the loudest sound of that half second is not heard
+// beside it.
 inline std::vector<double> Onsets(const std::vector<std::int16_t>& samples, int channels,
                                   std::size_t from, std::size_t to) {
     constexpr double Reach = 0.012, Context = 0.25, Ratio = 2.5, Floor = 20, Gate = 0.0316;
@@ -216,15 +217,18 @@ inline std::vector<double> Onsets(const std::vector<std::int16_t>& samples, int 
              ++j)
             highest = highest && (v[j] < v[i] || (v[j] == v[i] && j >= i));
         if (!highest) continue;
-        const auto first = std::ptrdiff_t(i >= context ? i - context : 0);
-        const auto last = std::ptrdiff_t(std::min(v.size(), i + context));
-        std::vector<double> around(v.begin() + first, v.begin() + last);
+        const std::size_t first = i >= context ? i - context : 0;
+        const std::size_t last = std::min(v.size(), i + context);
+        const double loudest = *std::max_element(flux.Levels.begin() + std::ptrdiff_t(first),
+                                                 flux.Levels.begin() + std::ptrdiff_t(last));
+        if (flux.Levels[i] < Gate * loudest) continue;
+        // The flux of the windows that sound: a rest nearby does not lower the bar.
+        std::vector<double> around;
+        for (std::size_t j = first; j < last; ++j)
+            if (flux.Levels[j] >= Gate * loudest) around.push_back(v[j]);
         std::nth_element(around.begin(), around.begin() + std::ptrdiff_t(around.size() / 2),
                          around.end());
-        const double loudest =
-            *std::max_element(flux.Levels.begin() + first, flux.Levels.begin() + last);
-        if (v[i] >= Ratio * around[around.size() / 2] && flux.Levels[i] >= Gate * loudest)
-            onsets.push_back(at);
+        if (v[i] >= Ratio * around[around.size() / 2]) onsets.push_back(at);
     }
     return onsets;
 }
