@@ -2,6 +2,7 @@
 
 #include "tools/xm_instrument.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -28,14 +29,16 @@ class ScoreParser {
         CloseBlock();
         if (module_.Orders.empty()) throw std::runtime_error(text_.Path() + ": no 'order' given");
         module_.Restart = 0;
-        if (globalVolume_ >= 0) {
+        if (restLine_) OpenWithRest();
+        if (globalVolume_ >= 0 || restLine_) {
             // The first row of every pattern sets it, so it holds wherever the song
-            // starts or comes round; no score writes effects of its own.
+            // starts or comes round, also after the fade before a rest; no score
+            // writes effects of its own.
             constexpr std::uint8_t SetGlobalVolume = 0x10; // XM effect G
             for (XmPattern& pattern : module_.Patterns) {
                 if (pattern.Cells.empty()) continue;
                 pattern.Cells[0].Effect = SetGlobalVolume;
-                pattern.Cells[0].Param = static_cast<std::uint8_t>(globalVolume_);
+                pattern.Cells[0].Param = static_cast<std::uint8_t>(GlobalVolume());
             }
         }
         return module_;
@@ -71,6 +74,10 @@ class ScoreParser {
         } else if (key == "bpm") {
             CloseBlock();
             module_.Bpm = text_.OneInteger(line, 32, 255);
+        } else if (key == "rest") {
+            CloseBlock();
+            rest_ = text_.OneInteger(line, 1, 31);
+            restLine_ = &line;
         } else if (key == "volume" && block_ == Block::None) {
             globalVolume_ = text_.OneInteger(line, 0, 64);
         } else if (key == "channels") {
@@ -96,6 +103,74 @@ class ScoreParser {
         } else {
             text_.Fail(line, "unknown statement '" + key + "'");
         }
+    }
+
+    // The song comes round to its first order and the game reloads it a moment
+    // later; what the song plays of its start in that moment is heard again after
+    // the reload. So the song opens with a row of `rest_` ticks in which every
+    // channel is silent, and its last row is shorter by as much (or goes, for a
+    // rest of a whole row), so the beat runs on across the loop. The player stops
+    // every voice when the song comes round; the song's last two rows fade it out
+    // first, so that stop falls in silence. Every first row sets the speed again,
+    // and the global volume.
+    void OpenWithRest() {
+        const SourceLine& line = *restLine_;
+        const int speed = module_.Speed;
+        if (rest_ > speed)
+            text_.Fail(line, "a rest of " + std::to_string(rest_) +
+                                 " ticks is longer than a row (" + std::to_string(speed) +
+                                 " ticks)");
+        if (module_.Channels < 2) text_.Fail(line, "a rest needs two channels");
+        for (XmPattern& pattern : module_.Patterns)
+            SetSpeed(pattern, 0, speed);
+        XmPattern tail = module_.Patterns[static_cast<std::size_t>(module_.Orders.back())];
+        int lastTicks = speed - rest_;
+        if (rest_ == speed) {
+            --tail.Rows;
+            tail.Cells.resize(static_cast<std::size_t>(tail.Rows * module_.Channels));
+            lastTicks = speed;
+        }
+        if (tail.Rows < 3)
+            text_.Fail(line, "the last pattern is too short to fade out before the rest");
+        if (rest_ < speed) SetSpeed(tail, tail.Rows - 1, lastTicks);
+        FadeOut(tail, (speed - 1) + (lastTicks - 1));
+
+        XmPattern opening;
+        opening.Rows = 1;
+        opening.Cells.resize(static_cast<std::size_t>(module_.Channels));
+        constexpr std::uint8_t SilenceVolume = 0x10; // volume column: set volume 0
+        for (XmCell& cell : opening.Cells)
+            cell.Volume = SilenceVolume;
+        SetSpeed(opening, 0, rest_);
+        module_.Patterns.push_back(std::move(tail));
+        module_.Orders.back() = static_cast<int>(module_.Patterns.size()) - 1;
+        module_.Patterns.push_back(std::move(opening));
+        module_.Orders.insert(module_.Orders.begin(),
+                              static_cast<int>(module_.Patterns.size()) - 1);
+    }
+
+    // Slides the global volume down over the pattern's last two rows, on the
+    // first channel, `steps` ticks in all (a slide moves on every tick but a row's
+    // first): to nearly nothing at the last tick, which still sounds.
+    void FadeOut(XmPattern& pattern, int steps) const {
+        constexpr std::uint8_t GlobalVolumeSlide = 0x11; // XM effect H, 0y slides down by y
+        const int step = std::clamp(GlobalVolume() / std::max(steps, 1), 1, 15);
+        for (int row = pattern.Rows - 2; row < pattern.Rows; ++row) {
+            XmCell& cell = pattern.Cells[static_cast<std::size_t>(row * module_.Channels)];
+            cell.Effect = GlobalVolumeSlide;
+            cell.Param = static_cast<std::uint8_t>(step);
+        }
+    }
+
+    int GlobalVolume() const { return globalVolume_ >= 0 ? globalVolume_ : 64; }
+
+    // On the last channel: the first channel's first row sets the global volume.
+    void SetSpeed(XmPattern& pattern, int row, int ticks) const {
+        constexpr std::uint8_t SetSpeed = 0x0F; // XM effect F, below 32: ticks a row
+        XmCell& cell =
+            pattern.Cells[static_cast<std::size_t>(row * module_.Channels + module_.Channels - 1)];
+        cell.Effect = SetSpeed;
+        cell.Param = static_cast<std::uint8_t>(ticks);
     }
 
     void CloseBlock() {
@@ -316,7 +391,9 @@ class ScoreParser {
     const SourceLine* blockStart_ = nullptr;
     InstrumentSource instrument_;
     std::vector<int> baseNotes_;
-    int globalVolume_ = -1;                      // -1: the player's full volume
+    int globalVolume_ = -1; // -1: the player's full volume
+    int rest_ = 0;          // ticks of silence that open the song
+    const SourceLine* restLine_ = nullptr;
     std::map<std::string, int> instrumentIndex_; // 1-based
     std::map<std::string, int> patternIndex_;
     std::vector<bool> written_; // cells of the open pattern

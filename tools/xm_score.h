@@ -5,6 +5,8 @@
 //
 //   title Menu theme          speed 6          bpm 84          channels 8
 //   volume 40                 (the song's global volume, 0 to 64, before any block)
+//   rest 3                    (ticks of silence that open the song, at most a row;
+//                             its last row is shorter by as much)
 //   instrument pad            (its statements, up to the next block)
 //   pattern verse 64          (one line a channel or a channel range:)
 //     1 lead C5/4 D5/2 E5 - off/2      a note with its length in rows (the last

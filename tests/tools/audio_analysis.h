@@ -1,6 +1,7 @@
 #pragma once
 // Measures of generated sound as a listener meets it: how loud it peaks, where its
-// energy lies in frequency, how wide its stereo is and how long it falls silent.
+// energy lies in frequency, how wide its stereo is, how long it falls silent and
+// where its notes begin.
 // The spectrum is the average of Hann-windowed 4096-frame blocks.
 
 #include <algorithm>
@@ -136,6 +137,100 @@ inline double LongestSilence(const std::vector<std::int16_t>& samples, int chann
         longest = std::max(longest, run);
     }
     return double(longest) / Rate;
+}
+
+// How sharply new sound comes in, window by window: the spectral flux, the rise
+// of the log spectrum between two 11.6 ms Hann windows 5.8 ms apart, summed over
+// the bins above 250 Hz (below them a single bass cycle fills the window and
+// beats in it). Steady notes, held chords and decays give little; every attack
+// of a note gives a peak, and a note struck again a few milliseconds later gives
+// a second one. One value every `Hop` frames.
+struct Flux {
+    static constexpr std::size_t Window = 512, Hop = 64, Lag = 4; // in frames, in hops
+    std::size_t From = 0;                                         // the first window's frame
+    std::vector<double> Values;
+    std::vector<double> Levels; // root mean square of each window, 1 = full scale
+    double SecondsAt(std::size_t i) const {
+        return (double(From) + double(i * Hop) + Window / 2.0) / Rate;
+    }
+};
+
+inline Flux FluxOf(const std::vector<std::int16_t>& samples, int channels, std::size_t from,
+                   std::size_t to) {
+    // The log of 1 + 100 x the magnitude: a rise counts by its ratio down to
+    // very quiet sound.
+    constexpr double Compression = 100;
+    const std::vector<double> mono = Mono(samples, channels);
+    to = std::min(to, mono.size());
+    Flux flux;
+    flux.From = from;
+    std::vector<double> window(Flux::Window);
+    for (std::size_t i = 0; i < Flux::Window; ++i)
+        window[i] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / Flux::Window);
+    const auto lowest = std::size_t(250.0 * Flux::Window / Rate) + 1;
+    std::vector<std::vector<double>> spectra;
+    std::vector<std::complex<double>> a(Flux::Window);
+    for (std::size_t start = from; start + Flux::Window <= to; start += Flux::Hop) {
+        double squares = 0;
+        for (std::size_t i = 0; i < Flux::Window; ++i) {
+            a[i] = mono[start + i] * window[i];
+            squares += mono[start + i] * mono[start + i];
+        }
+        flux.Levels.push_back(std::sqrt(squares / Flux::Window));
+        Fft(a);
+        std::vector<double> level(Flux::Window / 2);
+        for (std::size_t k = lowest; k < level.size(); ++k)
+            level[k] = std::log1p(Compression * std::abs(a[k]));
+        spectra.push_back(std::move(level));
+        double rise = 0;
+        if (spectra.size() > Flux::Lag) {
+            const auto& before = spectra[spectra.size() - 1 - Flux::Lag];
+            for (std::size_t k = lowest; k < before.size(); ++k)
+                rise += std::max(0.0, spectra.back()[k] - before[k]);
+        }
+        flux.Values.push_back(rise);
+    }
+    return flux;
+}
+
+// The times, in seconds from the start of `samples`, at which notes begin over
+// frames `from` to `to`: the peaks of the flux that are the highest within 12 ms
+// either side and stand well above the flux around them (2.5 times its median
+// over the half second about them, silence left out, and 20 at least). A note
+// more than 30 dB below the loudest sound of that half second is not heard
+// beside it.
+inline std::vector<double> Onsets(const std::vector<std::int16_t>& samples, int channels,
+                                  std::size_t from, std::size_t to) {
+    constexpr double Reach = 0.012, Context = 0.25, Ratio = 2.5, Floor = 20, Gate = 0.0316;
+    // The flux is taken over half a second more either side, for the context.
+    const auto margin = std::size_t(Rate / 2);
+    const Flux flux = FluxOf(samples, channels, from > margin ? from - margin : 0, to + margin);
+    const auto& v = flux.Values;
+    const auto reach = std::size_t(Reach * Rate / Flux::Hop);
+    const auto context = std::size_t(Context * Rate / Flux::Hop);
+    std::vector<double> onsets;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double at = flux.SecondsAt(i);
+        if (v[i] < Floor || at < double(from) / Rate || at >= double(to) / Rate) continue;
+        bool highest = true;
+        for (std::size_t j = i >= reach ? i - reach : 0; j <= std::min(v.size() - 1, i + reach);
+             ++j)
+            highest = highest && (v[j] < v[i] || (v[j] == v[i] && j >= i));
+        if (!highest) continue;
+        const std::size_t first = i >= context ? i - context : 0;
+        const std::size_t last = std::min(v.size(), i + context);
+        const double loudest = *std::max_element(flux.Levels.begin() + std::ptrdiff_t(first),
+                                                 flux.Levels.begin() + std::ptrdiff_t(last));
+        if (flux.Levels[i] < Gate * loudest) continue;
+        // The flux of the windows that sound: a rest nearby does not lower the bar.
+        std::vector<double> around;
+        for (std::size_t j = first; j < last; ++j)
+            if (flux.Levels[j] >= Gate * loudest) around.push_back(v[j]);
+        std::nth_element(around.begin(), around.begin() + std::ptrdiff_t(around.size() / 2),
+                         around.end());
+        if (v[i] >= Ratio * around[around.size() / 2]) onsets.push_back(at);
+    }
+    return onsets;
 }
 
 } // namespace audio_analysis
