@@ -1,13 +1,16 @@
 // What a tick costs the whole process as a player pays it: the game's own main
 // window with the generated pictures, the real display on an X server of the
 // benchmark's own, and a pause after each tick so that the caches are as cold
-// as in a real 10 ms tick. Process CPU counts every thread.
+// as in a real 10 ms tick. Process CPU counts every thread. And how many ticks
+// the real loop keeps in a second when every tick presents a changed frame.
 
 #include "app/main_form.h"
 #include "platform/application.h"
 #include "platform/backend/sdl_platform.h"
+#include "platform/display.h"
 #include "platform/fake_effect_mixer.h"
 #include "platform/fake_music_player.h"
+#include "platform/form.h"
 #include "platform/http_client.h"
 #include "platform/message_box.h"
 
@@ -18,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -164,6 +168,89 @@ void MainMenuTick(benchmark::State& state, bool changed, bool fullScreen, int sc
 }
 
 } // namespace
+
+namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The frame timer on the real loop and clock, every tick filling the surface
+// with a new colour and presenting it: 100 ticks a second unless drawing and
+// presenting hold the loop up. Counters: the timer's ticks a second, the game
+// time they stand for (a late tick counts the intervals it covers), and the
+// process's CPU.
+void ChangedFrameEveryTick(benchmark::State& state, bool fullScreen, int screenW, int screenH) {
+    OwnXvfb server(screenW, screenH);
+    if (!server.Running) {
+        state.SkipWithError("cannot start Xvfb");
+        return;
+    }
+    SteadyClock clock;
+    RecordingMessageBox box;
+    std::unique_ptr<IVideoDevice> video = CreateSdlVideoDevice();
+    std::unique_ptr<IFontRenderer> fonts = CreateTtfFontRenderer();
+    TApplication app(*video, clock, box);
+    TDXForm form(*video);
+    TDXDraw draw(*video, *fonts);
+    const auto pump = [&](int ms) {
+        const std::uint64_t end = clock.NowMs() + std::uint64_t(ms);
+        while (clock.NowMs() < end)
+            app.ProcessIteration(int(end - clock.NowMs()));
+    };
+    form.SetCaption("Halvorne");
+    video->ShowWindow();
+    draw.InitializeDisplay();
+    if (fullScreen) {
+        draw.FinalizeDisplay();
+        draw.FullScreenOption = true;
+        form.SetBorderStyle(TBorderStyle::bsNone);
+        draw.InitializeDisplay();
+    }
+    pump(500);
+    TDXTimer timer(app.Timers);
+    timer.ActiveOnly = false; // no window manager gives the window the focus
+    long ticks = 0, intervals = 0;
+    timer.OnTimer = [&](int lagCount) {
+        ++ticks;
+        intervals += lagCount;
+        draw.FillSurface(RGB(int(ticks % 256), 40, 80));
+        draw.PresentFrame();
+    };
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        timer.SetEnabled(true);
+        pump(3000);
+        timer.SetEnabled(false);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        cpu += ProcessCpuSeconds() - cpuStart;
+        wall += took.count();
+        state.SetIterationTime(took.count());
+    }
+    draw.FinalizeDisplay();
+    state.counters["ticks_per_s"] = double(ticks) / wall;
+    state.counters["game_ticks_per_s"] = double(intervals) / wall;
+    state.counters["cpu_percent_of_a_core"] = 100 * cpu / wall;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(ChangedFrameEveryTick, Window, false, 1280, 1024)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ChangedFrameEveryTick, FullScreen1280x1024, true, 1280, 1024)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ChangedFrameEveryTick, FullScreen1920x1080, true, 1920, 1080)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_CAPTURE(MainMenuTick, IdleWindow, false, false, 1280, 1024)
     ->MeasureProcessCPUTime()

@@ -7,6 +7,7 @@
 // caches are emptied before each measured tick.
 
 #include "bench/bench_window.h"
+#include "platform/random.h"
 #include "tests/support/shell_output.h"
 
 #include <benchmark/benchmark.h>
@@ -74,9 +75,25 @@ struct BenchGame : BenchWindow {
     void Hold(PhysicalKey key, bool held) { Video.Held[std::size_t(key)] = held; }
 };
 
+// The game's random numbers come from a fixed sequence of seeds, so that every
+// run plays the same game.
+struct FixedSeeds {
+    FixedSeeds() {
+        SetSeedSource([this] {
+            Next = Next * 1103515245u + 12345u;
+            return Next;
+        });
+    }
+    ~FixedSeeds() { SetSeedSource({}); }
+    std::uint32_t Next = 0x5EED;
+};
+
 // Full speed, up and down by turns, a torpedo every half second: the game's
-// rules all at work, and games lost and started again.
-void BM_GameTickHeadless(benchmark::State& state) {
+// rules all at work, and games lost and started again. Cold: the caches are
+// emptied before every tick, as other programs leave them between two ticks of
+// a real 10 ms loop; warm: tick after tick. Both play the same ticks.
+void BM_GameTickHeadless(benchmark::State& state, bool coldCaches) {
+    FixedSeeds seeds;
     BenchGame game;
     const auto drawNothing = [&] {
         game.Form->SpriteEngine.SetSurface(nullptr);
@@ -86,12 +103,14 @@ void BM_GameTickHeadless(benchmark::State& state) {
     drawNothing();
     game.Video.KeepFrames = false;
     game.Hold(PhysicalKey::Right, true);
-    int tick = 0;
+    int tick = 0, games = 1;
     for (auto _ : state) {
-        state.PauseTiming();
         if (game.Form->CurrentScreen != TGameScreen::gsGame) {
+            state.PauseTiming();
             game.NewGame();
             drawNothing();
+            ++games;
+            state.ResumeTiming();
         }
         const bool down = (tick / 150) % 2 == 0;
         game.Hold(PhysicalKey::S, down);
@@ -99,50 +118,68 @@ void BM_GameTickHeadless(benchmark::State& state) {
         if (tick % 50 == 0) game.Video.PushKey(vk::Control, ssCtrl);
         ++tick;
         game.Mixer.Log.clear();
-        EmptyCaches();
-        state.ResumeTiming();
+        if (coldCaches) {
+            state.PauseTiming();
+            EmptyCaches();
+            state.ResumeTiming();
+        }
         game.Tick();
     }
     state.counters["ticks_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["games"] = games;
 }
-BENCHMARK(BM_GameTickHeadless)
+BENCHMARK_CAPTURE(BM_GameTickHeadless, ColdCaches, true)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000);
+BENCHMARK_CAPTURE(BM_GameTickHeadless, WarmCaches, false)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(4000);
 
 // Level 6 with its boss on screen, fish about, the submarine kept at speed 2
 // (where nothing hurts it): both drawing passes, the HUD texts and the frame
-// handed to the video device.
+// handed to the video device. The seeds and the keys are fixed, so every run
+// builds the same scene and plays the same thousand ticks from it; the
+// counters give the sprites on screen when the measured ticks begin and on
+// average over them.
 void BM_GameFrameBusy(benchmark::State& state) {
+    FixedSeeds seeds;
     BenchGame game;
     TMainForm& f = *game.Form;
-    int sprites = 0;
-    auto bossLevel = [&] {
-        game.NewGame();
-        for (int level = 2; level <= 6; ++level)
-            f.NextLevel();
-        for (int i = 0; i < 250; ++i)
-            game.Tick(); // the level banner ends
-        f.Game.Distance = f.Game.LevelLength;
-        game.Hold(PhysicalKey::Right, true);
-        for (int i = 0; i < 1000 && f.Game.Speed < 2; ++i)
-            game.Tick();
-        game.Hold(PhysicalKey::Right, false);
-        for (int i = 0; i < 500; ++i)
-            game.Tick(); // the boss comes on, fish gather
-    };
-    bossLevel();
+    game.NewGame();
+    for (int level = 2; level <= 6; ++level)
+        f.NextLevel();
+    for (int i = 0; i < 250; ++i)
+        game.Tick(); // the level banner ends
+    f.Game.Distance = f.Game.LevelLength;
+    game.Hold(PhysicalKey::Right, true);
+    for (int i = 0; i < 1000 && f.Game.Speed < 2; ++i)
+        game.Tick();
+    game.Hold(PhysicalKey::Right, false);
+    for (int i = 0; i < 500; ++i)
+        game.Tick(); // the boss comes on, fish gather
+    const auto spritesNow = [&] { return double(f.SpriteEngine.EngineRoot->Children().size()); };
+    const double atStart = spritesNow();
+    double sprites = 0;
+    bool leftTheBossLevel = false;
     for (auto _ : state) {
         state.PauseTiming();
-        if (f.CurrentScreen != TGameScreen::gsGame || !f.Game.BossLevel) bossLevel();
-        sprites = int(f.SpriteEngine.EngineRoot->Children().size());
+        sprites += spritesNow();
+        leftTheBossLevel =
+            leftTheBossLevel || f.CurrentScreen != TGameScreen::gsGame || !f.Game.BossLevel;
         game.Mixer.Log.clear();
         EmptyCaches();
         state.ResumeTiming();
         game.Tick();
     }
-    state.counters["sprites"] = sprites;
+    if (leftTheBossLevel) {
+        state.SkipWithError("the game left the boss level during the measured ticks");
+        return;
+    }
+    state.counters["sprites_at_start"] = atStart;
+    state.counters["sprites_mean"] = sprites / double(state.iterations());
     state.counters["level"] = f.Level;
 }
 BENCHMARK(BM_GameFrameBusy)
@@ -217,14 +254,4 @@ void BM_RealWindowLevel1(benchmark::State& state) {
 }
 BENCHMARK(BM_RealWindowLevel1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-} // namespace
-namespace {
-void BM_TmpEmpty(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyCaches();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_TmpEmpty)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
 } // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <chrono>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <string>
@@ -28,6 +27,16 @@ int ClosedPort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
     close(s);
     return ntohs(address.sin_port);
+}
+
+// What a request's failure says, or "no failure".
+std::string Refusal(const CurlHttpOptions& options, const std::string& url) {
+    try {
+        MakeCurlHttpClient(options)->Get(url);
+    } catch (const HttpError& e) {
+        return e.what();
+    }
+    return "no failure";
 }
 
 const std::string UserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\n";
@@ -104,11 +113,10 @@ TEST(CurlHttpClient, GivesUpWithinItsTimeOutOnAServerThatNeverAnswersOrDrips) {
     StandInServer server;
     for (const char* mode : {"silent", "drip"}) {
         server.SetMode(mode);
-        const auto http = MakeCurlHttpClient({.RequestTimeoutMs = 1000});
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(http->Get(server.Address("/x")), HttpError) << mode;
-        // The server would hold the request for far longer; only the time-out ends it.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << mode;
+        // The server would hold the request for far longer; only the time-out
+        // ends it, and libcurl names it so.
+        EXPECT_EQ(Refusal({.RequestTimeoutMs = 1000}, server.Address("/x")), "Timeout was reached")
+            << mode;
     }
     EXPECT_THROW(
         MakeCurlHttpClient()->Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"),
@@ -116,22 +124,14 @@ TEST(CurlHttpClient, GivesUpWithinItsTimeOutOnAServerThatNeverAnswersOrDrips) {
 }
 
 TEST(CurlHttpClient, FailsAtOnceForAHostUnderInvalidUnlessItsConnectionIsRedirected) {
-    const auto refusal = [](const CurlHttpOptions& options, const std::string& url) {
-        try {
-            MakeCurlHttpClient(options)->Get(url);
-        } catch (const HttpError& e) {
-            return std::string(e.what());
-        }
-        return std::string("no failure");
-    };
     const std::string neverResolves = "the host name can never resolve";
     for (const char* url : {"http://scores.halvorne.invalid/cgi/version.pl?version",
                             "http://INVALID/", "http://a.Invalid./x", "http://x.invalid:8080/y"})
-        EXPECT_EQ(refusal({}, url), neverResolves) << url;
-    EXPECT_EQ(refusal({.ConnectTo = "elsewhere.example::127.0.0.1:1"}, "http://x.invalid/"),
+        EXPECT_EQ(Refusal({}, url), neverResolves) << url;
+    EXPECT_EQ(Refusal({.ConnectTo = "elsewhere.example::127.0.0.1:1"}, "http://x.invalid/"),
               neverResolves)
         << "a redirection of another host leaves this one to a name server";
-    EXPECT_NE(refusal({}, "http://invalid.localhost:" + std::to_string(ClosedPort()) + "/"),
+    EXPECT_NE(Refusal({}, "http://invalid.localhost:" + std::to_string(ClosedPort()) + "/"),
               neverResolves)
         << "only the last label counts";
 

@@ -164,10 +164,11 @@ TEST(GeneratedSounds, MusicHumAndTwoOrThreeEffectsTogetherNeverClip) {
     const std::size_t musicFrames = music.size() / 2;
     ASSERT_GT(musicFrames, 2 * Frames);
     std::mt19937 random(18);
+    const auto &back = sounds["back1"], &forward = sounds["forward1"];
     auto loudest = [&](std::size_t at, const std::vector<std::pair<std::string, std::size_t>>& fx) {
         std::vector<double> left(Frames), right(Frames);
         for (std::size_t i = 0; i < Frames; ++i) {
-            const double hum = sounds["back1"][i % Turn] + sounds["forward1"][i % Turn];
+            const double hum = back[i % Turn] + forward[i % Turn];
             left[i] = music[2 * (at + i)] + hum;
             right[i] = music[2 * (at + i) + 1] + hum;
         }

@@ -17,9 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits for a condition the audio thread brings about, for at most five seconds.
+// Waits for a condition the audio thread brings about, for at most half a minute.
 template <class Condition> bool WaitFor(Condition done) {
-    for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(5ms))
         if (done()) return true;
     return done();
@@ -87,7 +87,9 @@ TEST_F(AudioDriverTest, SdlEffectVoicesPlayStopAndEndOnTheirOwn) {
     UseDriver("dummy");
     std::unique_ptr<IEffectMixer> mixer = CreateSdlEffectMixer();
     ASSERT_TRUE(SdlAudioDevice::Acquire()->Usable()) << "the dummy driver is a usable device";
-    DecodedWave shortWave{22050, 1, std::vector<std::int16_t>(1100, 5000)}; // 50 ms
+    // Half a second: it still plays when the checks below come, even on a busy
+    // machine that keeps this thread waiting.
+    DecodedWave shortWave{22050, 1, std::vector<std::int16_t>(11025, 5000)};
     int sample = mixer->LoadSample(shortWave);
     int looped = mixer->LoadSample(shortWave);
     int empty = mixer->LoadSample(DecodedWave{22050, 2, {}});

@@ -60,8 +60,13 @@ TEST(RealPointer, AnAbsoluteMoveScaledToTheDesktopLandsOnThatScreenPoint) {
     const int screenX = at.Left + 100, screenY = at.Top + 120;
     ASSERT_LT(screenX, desktop.Width);
     ASSERT_LT(screenY, desktop.Height);
+    lastMove.reset();
     video->MovePointerAbsolute(int(RoundHalfEven(65535.0 / desktop.Width * screenX)),
                                int(RoundHalfEven(65535.0 / desktop.Height * screenY)));
+    // The event comes once the server has moved the pointer; a busy machine gets
+    // time. One from before the move may still come first.
+    for (int waited = 0; !lastMove && waited < 20000; waited += 50)
+        pump(50);
     pump(300);
     ASSERT_TRUE(lastMove.has_value()) << "the pointer's move arrives as an event";
     // The point is taken from the outer corner: a window manager's frame lies
