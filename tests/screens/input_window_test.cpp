@@ -533,7 +533,9 @@ class ScoredGame : public RealGame {
             for (int i = 0; i < 3 && !over; ++i) {
                 std::this_thread::sleep_for(500ms);
                 Xdo("key ctrl");
+                const auto looked = std::chrono::steady_clock::now();
                 over = Shows("gameOver", 0, 0) > 0.9;
+                if (!over) LastSeenPlaying = looked;
             }
             Xdo("keyup " + key);
             down = !down;
@@ -545,6 +547,9 @@ class ScoredGame : public RealGame {
     }
 
     std::unique_ptr<test_support::StandInServer> Server;
+    // When a shot last showed the game still going: the game-over screen came
+    // after it, however late the shot that saw it was.
+    std::chrono::steady_clock::time_point LastSeenPlaying;
 
     void OpenHighScores() {
         Click(600, 280);
@@ -661,7 +666,6 @@ TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
     for (int game = 1; game <= 3 && !panelOpen; ++game) {
         Xdo("key Return");
         ASSERT_TRUE(PlayUntilGameOver(100s)) << "game " << game << " did not end";
-        const auto over = std::chrono::steady_clock::now();
         Keep("whole_game_2_game_over");
         std::this_thread::sleep_for(300ms);
         const std::vector<std::string> opened = music.Since();
@@ -669,9 +673,11 @@ TEST_F(ScoredGame, AWholeGameFromTheMenuToTheHighScoreTableAndTheScoreServer) {
             << "the game-over music is loaded";
         EXPECT_LT(Shows("Enter_Name", panelX, panelY), 0.2) << "no panel during the pause";
         panelOpen = WaitFor([&] { return Shows("Enter_Name", panelX, panelY) > 0.8; }, 7s);
-        const auto pause = std::chrono::steady_clock::now() - over;
+        // Measured from a moment before the game ended, so a busy machine can
+        // only make it longer: the panel's own five seconds less a frame.
+        const auto pause = std::chrono::steady_clock::now() - LastSeenPlaying;
         if (panelOpen) {
-            EXPECT_GE(pause, 4s) << "the panel opens after five seconds";
+            EXPECT_GE(pause, 4900ms) << "the panel opens after five seconds";
         } else {
             Xdo("key Return"); // back to the main menu for another game
             ASSERT_TRUE(WaitFor([&] { return Shows("gameOver", 0, 0) < 0.2; }, 5s));
