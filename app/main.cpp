@@ -1,5 +1,6 @@
 // Halvorne: the program entry on the real back ends.
 
+#include "app/main_form.h"
 #include "app/platform_services.h"
 #include "app/program.h"
 #include "platform/application.h"
@@ -10,24 +11,30 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <memory>
 
 int main() {
     try {
+        // The pictures and the font are looked for while the display opens,
+        // which mostly waits for the X server.
+        TMainForm::ReadMenuPicturesAhead();
+        auto fontsAhead = std::async(std::launch::async, CreateTtfFontRenderer);
         auto box = CreateSdlMessageBox("Halvorne", ErrorLinePrefix);
         std::unique_ptr<IVideoDevice> video;
         std::unique_ptr<IFontRenderer> fonts;
         try {
             video = CreateSdlVideoDevice();
-            fonts = CreateTtfFontRenderer();
+            fonts = fontsAhead.get();
         } catch (const std::exception& e) {
             box->ShowError(e.what());
             return 1;
         }
         // Held for the effects and the music to share.
         const std::shared_ptr<SdlAudioDevice> audio = SdlAudioDevice::Acquire();
-        if (!audio->Usable()) std::cerr << ErrorLinePrefix << "no audio device: the game runs silent\n";
+        if (!audio->Usable())
+            std::cerr << ErrorLinePrefix << "no audio device: the game runs silent\n";
         auto mixer = CreateSdlEffectMixer();
         auto music = CreateXmpMusicPlayer();
         SteadyClock clock;
