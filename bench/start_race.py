@@ -4,11 +4,12 @@ the time from exec to the first frame on the screen, for each start, then the
 medians side by side.
 
     bench/start_race.py [build folder] [--starts N] [--load N] [--no-peer]
-                        [--peer COMMAND] [--before PROGRAM] [--snap FOLDER]
+                        [--peer COMMAND] [--before PROGRAM] [--sound] [--snap FOLDER]
 
 The peer is chromium-bsu (Debian's package `chromium-bsu`, installed for
 measuring only). Both are started the same way: from a fresh folder, with
-SDL_AUDIODRIVER=dummy, on the same X server. A window is found by the process
+SDL_AUDIODRIVER=dummy (--sound: the machine's own sound, as a player starts
+them), on the same X server. A window is found by the process
 id it sets on it (_NET_WM_PID); its first frame is the first read-back of its
 area on the screen in which most sampled pixels are drawn (a new window is
 black). --load N keeps N busy processes running beside the starts, as on a
@@ -257,6 +258,7 @@ def main():
     parser.add_argument("--no-peer", action="store_true")
     parser.add_argument("--peer", default=PEER)
     parser.add_argument("--before")
+    parser.add_argument("--sound", action="store_true")
     parser.add_argument("--snap")
     args = parser.parse_args()
 
@@ -281,7 +283,11 @@ def main():
         b.start()
     server, display = start_xvfb()
     home = tempfile.mkdtemp(prefix="halvorne_race_home_")
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", HOME=home)
+    env = dict(os.environ, DISPLAY=display, HOME=home)
+    if args.sound:
+        env.pop("SDL_AUDIODRIVER", None)
+    else:
+        env["SDL_AUDIODRIVER"] = "dummy"
     times = {name: [] for name, _, _ in racers}
     misses = {name: 0 for name, _, _ in racers}
     try:
@@ -313,6 +319,7 @@ def main():
 
     load = os.getloadavg()[0]
     print(f"\nfirst frame after exec, {args.starts} starts each, interleaved, "
+          f"{'the machine sound' if args.sound else 'dummy sound'}, "
           f"{args.load} busy processes beside them, load average {load:.1f}:")
     for name, _, _ in racers:
         t = sorted(times[name])
