@@ -11,7 +11,7 @@
 
 namespace {
 
-// libcurl and the thirty libraries behind it (TLS, Kerberos, LDAP, SSH...) are
+// libcurl and the two dozen libraries only it needs (TLS, Kerberos, LDAP, SSH...) are
 // loaded with the first HTTP request, not at every start of the game, which
 // mostly never sends one.
 struct CurlLibrary {
