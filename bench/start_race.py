@@ -11,8 +11,8 @@ measuring only). Both are started the same way: from a fresh folder, with
 SDL_AUDIODRIVER=dummy (--sound: the machine's own sound, as a player starts
 them), on the same X server. A window is found by the process
 id it sets on it (_NET_WM_PID); its first frame is the first read-back of its
-area on the screen in which most sampled pixels are drawn (a new window is
-black). --load N keeps N busy processes running beside the starts, as on a
+area on the screen in which most pixels of nine rows spread over it are drawn
+(a new window is black). --load N keeps N busy processes running beside the starts, as on a
 machine shared with other work; --before races another build of the game
 (kept from before a change) in the same rounds; --snap writes each first frame
 seen as a PNG.
@@ -205,19 +205,33 @@ def write_png(path, grab):
                 chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
+def drawn_rows_share(screen, area, rows=9):
+    """The drawn share of a few rows spread over the area: small reads, so that
+    watching the screen takes little of the X server from the starting program."""
+    x, y, w, h = area
+    drawn = total = 0.0
+    for i in range(rows):
+        grab = screen.grab((x, y + (2 * i + 1) * h // (2 * rows), w, 1))
+        if not grab:
+            return 0.0
+        drawn += drawn_share(grab, step=4)
+        total += 1
+    return drawn / total
+
+
 def wait_first_frame(child, started, screen, snap=None):
     """Seconds from the start to the first frame of the child's window on the
     screen, or None when none came in time."""
     area = None
     while time.monotonic() - started < TIMEOUT_S and child.poll() is None:
         area = area or screen.window_of(child.pid)
-        grab = screen.grab(area) if area else None
-        if grab and drawn_share(grab) > 0.5:
+        if area and drawn_rows_share(screen, area) > 0.5:
             seen = time.monotonic() - started
-            if snap:
+            grab = screen.grab(area) if snap else None
+            if grab:
                 write_png(snap, grab)
             return seen
-        time.sleep(0.001)
+        time.sleep(0.002)
     return None
 
 
