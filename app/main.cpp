@@ -1,5 +1,6 @@
 // Halvorne: the program entry on the real back ends.
 
+#include "app/main_form.h"
 #include "app/platform_services.h"
 #include "app/program.h"
 #include "platform/application.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -44,12 +46,16 @@ int main() {
 #ifdef HALVORNE_STANDIN_SCORE_PORT_VARIABLE
         scoreServerOverride = StandInScoreServer();
 #endif
+        // The pictures and the font are looked for while the display opens,
+        // which mostly waits for the X server.
+        TMainForm::ReadMenuPicturesAhead();
+        auto fontsAhead = std::async(std::launch::async, CreateTtfFontRenderer);
         auto box = CreateSdlMessageBox("Halvorne", ErrorLinePrefix);
         std::unique_ptr<IVideoDevice> video;
         std::unique_ptr<IFontRenderer> fonts;
         try {
             video = CreateSdlVideoDevice();
-            fonts = CreateTtfFontRenderer();
+            fonts = fontsAhead.get();
         } catch (const std::exception& e) {
             box->ShowError(e.what());
             return 1;

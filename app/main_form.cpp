@@ -9,6 +9,7 @@
 #include "scores/high_scores.h"
 
 #include <filesystem>
+#include <future>
 #include <ostream>
 #include <stdexcept>
 
@@ -17,7 +18,18 @@ TMainForm* MainForm = nullptr;
 namespace {
 constexpr char MenuPictures[] = "Data\\GraphicsMenu.dxg";
 constexpr char SoundList[] = "Data\\Sound.dxw";
+
+// The front-end pictures read ahead, until the first load takes them.
+std::future<TDXImageList> MenuPicturesAhead;
 } // namespace
+
+void TMainForm::ReadMenuPicturesAhead() {
+    MenuPicturesAhead = std::async(std::launch::async, [] {
+        TDXImageList list;
+        list.LoadPictures(LocalPath(MenuPictures));
+        return list;
+    });
+}
 
 TMainForm::TMainForm(PlatformServices& platform)
     : TDXForm(platform.Video), Application(platform.Application),
@@ -125,7 +137,10 @@ void TMainForm::Show() {
 }
 
 void TMainForm::LoadPictureList(const std::string& gamePath) {
-    ImageList.LoadPictures(LocalPath(gamePath));
+    if (gamePath == MenuPictures && MenuPicturesAhead.valid())
+        ImageList = MenuPicturesAhead.get(); // an error of the reading is thrown here
+    else
+        ImageList.LoadPictures(LocalPath(gamePath));
     CaretPictureMissing = false;
     ImageList.BuildColorTable();
     DXDraw.DisplayColorTable = ImageList.ColorTable;

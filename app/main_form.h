@@ -40,6 +40,11 @@ class TMainForm : public TDXForm {
     // Shows the window; the display is set up now unless start-up set it up in
     // full screen already.
     void Show();
+    // The program's first step: starts reading the front-end pictures on a
+    // thread of their own while the display opens. FormCreate takes them where
+    // it loads them, and reports a failure there, as if it had read the file
+    // itself.
+    static void ReadMenuPicturesAhead();
 
     // --- Components -------------------------------------------------------
     TApplication& Application;

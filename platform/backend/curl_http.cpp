@@ -1,6 +1,7 @@
 #include "platform/backend/curl_http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,20 +9,97 @@
 #include <mutex>
 #include <string_view>
 
+namespace {
+
+// libcurl and the two dozen libraries only it needs (TLS, Kerberos, LDAP, SSH...) are
+// loaded with the first HTTP request, not at every start of the game, which
+// mostly never sends one.
+struct CurlLibrary {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    const char* (*easy_strerror)(CURLcode);
+    void (*easy_cleanup)(CURL*);
+    CURLSH* (*share_init)();
+    CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...);
+    CURLSHcode (*share_cleanup)(CURLSH*);
+    CURLU* (*url)();
+    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+    CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+    void (*url_cleanup)(CURLU*);
+    void (*free)(void*);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+};
+
+template <typename Function> void Find(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    if (!function) throw HttpError(std::string("libcurl lacks ") + name);
+}
+
+CurlLibrary LoadCurl() {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw HttpError(std::string("cannot load libcurl: ") + dlerror());
+    CurlLibrary c{};
+    Find(library, "curl_global_init", c.global_init);
+    Find(library, "curl_easy_init", c.easy_init);
+    Find(library, "curl_easy_setopt", c.easy_setopt);
+    Find(library, "curl_easy_perform", c.easy_perform);
+    Find(library, "curl_easy_getinfo", c.easy_getinfo);
+    Find(library, "curl_easy_strerror", c.easy_strerror);
+    Find(library, "curl_easy_cleanup", c.easy_cleanup);
+    Find(library, "curl_share_init", c.share_init);
+    Find(library, "curl_share_setopt", c.share_setopt);
+    Find(library, "curl_share_cleanup", c.share_cleanup);
+    Find(library, "curl_url", c.url);
+    Find(library, "curl_url_set", c.url_set);
+    Find(library, "curl_url_get", c.url_get);
+    Find(library, "curl_url_cleanup", c.url_cleanup);
+    Find(library, "curl_free", c.free);
+    Find(library, "curl_slist_append", c.slist_append);
+    Find(library, "curl_slist_free_all", c.slist_free_all);
+    // Once, before any other thread could use it; the library stays for the run.
+    c.global_init(CURL_GLOBAL_DEFAULT);
+    return c;
+}
+
+// The library, loaded and initialised by the first caller; after a failure
+// the next caller tries again.
+const CurlLibrary& Curl() {
+    static const CurlLibrary library = LoadCurl();
+    return library;
+}
+
+} // namespace
+
 class CurlCookieJar {
   public:
-    CurlCookieJar() : share_(curl_share_init()) {
-        if (!share_ ||
-            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)
-            throw HttpError("cannot create a cookie store");
+    CurlCookieJar() = default;
+    ~CurlCookieJar() {
+        if (share_) Curl().share_cleanup(share_);
     }
-    ~CurlCookieJar() { curl_share_cleanup(share_); }
     CurlCookieJar(const CurlCookieJar&) = delete;
     CurlCookieJar& operator=(const CurlCookieJar&) = delete;
-    CURLSH* Share() const { return share_; }
+    // The store is made for the first client that uses it: until then a jar
+    // loads nothing.
+    CURLSH* Share() {
+        std::call_once(made_, [this] {
+            CURLSH* share = Curl().share_init();
+            if (!share ||
+                Curl().share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
+                if (share) Curl().share_cleanup(share);
+                throw HttpError("cannot create a cookie store");
+            }
+            share_ = share;
+        });
+        return share_;
+    }
 
   private:
-    CURLSH* share_;
+    std::once_flag made_;
+    CURLSH* share_ = nullptr;
 };
 
 namespace {
@@ -34,13 +112,14 @@ std::string Lowercase(std::string text) {
 // The address's host name in lower case, without a closing dot; empty when the
 // address does not parse (libcurl then reports that itself).
 std::string HostOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+    const CurlLibrary& curl = Curl();
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl.url(), curl.url_cleanup);
     char* host = nullptr;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+    if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl.url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
         return {};
     std::string name = Lowercase(host);
-    curl_free(host);
+    curl.free(host);
     if (name.ends_with('.')) name.pop_back();
     return name;
 }
@@ -51,16 +130,10 @@ bool NeverResolves(std::string_view host) {
     return host == "invalid" || host.ends_with(".invalid");
 }
 
-void InitialiseCurl() {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 class CurlHttpClient : public IHttpClient {
   public:
     explicit CurlHttpClient(const CurlHttpOptions& options) : cookies_(options.Cookies) {
-        InitialiseCurl();
-        curl_.reset(curl_easy_init());
+        curl_.reset(Curl().easy_init());
         if (!curl_) throw HttpError("cannot create an HTTP session");
         Append(headers_, "Content-Type: text/html");
         Append(headers_, "Accept: text/html, */*");
@@ -94,11 +167,11 @@ class CurlHttpClient : public IHttpClient {
         if (NeverResolves(host) && !Redirected(host))
             throw HttpError("the host name can never resolve");
         Set(CURLOPT_URL, url.c_str());
-        const CURLcode result = curl_easy_perform(curl_.get());
+        const CURLcode result = Curl().easy_perform(curl_.get());
         if (tooLong_) throw HttpError("the reply is too long");
-        if (result != CURLE_OK) throw HttpError(curl_easy_strerror(result));
+        if (result != CURLE_OK) throw HttpError(Curl().easy_strerror(result));
         long status = 0;
-        curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &status);
         if (status < 200 || status > 299)
             throw HttpError("the server answered with status " + std::to_string(status));
         return std::move(body_);
@@ -111,7 +184,7 @@ class CurlHttpClient : public IHttpClient {
     }
 
     template <typename Value> void Set(CURLoption option, Value value) {
-        if (curl_easy_setopt(curl_.get(), option, value) != CURLE_OK)
+        if (Curl().easy_setopt(curl_.get(), option, value) != CURLE_OK)
             throw HttpError("cannot set up the HTTP session");
     }
 
@@ -127,15 +200,15 @@ class CurlHttpClient : public IHttpClient {
     }
 
     struct CurlCleanup {
-        void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+        void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
     };
     struct ListCleanup {
-        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+        void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
     };
     using List = std::unique_ptr<curl_slist, ListCleanup>;
 
     static void Append(List& list, const char* text) {
-        curl_slist* longer = curl_slist_append(list.get(), text);
+        curl_slist* longer = Curl().slist_append(list.get(), text);
         if (!longer) throw HttpError("cannot create an HTTP session");
         if (!list) list.reset(longer); // later entries go behind the same head
     }
@@ -152,7 +225,6 @@ class CurlHttpClient : public IHttpClient {
 } // namespace
 
 std::shared_ptr<CurlCookieJar> MakeCurlCookieJar() {
-    InitialiseCurl();
     return std::make_shared<CurlCookieJar>();
 }
 

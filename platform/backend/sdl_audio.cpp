@@ -32,19 +32,20 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire() {
 SdlAudioDevice::SdlAudioDevice() {
     snd_lib_error_set_handler(IgnoreAlsaMessage); // SDL loads the same libasound
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // Closing the sound subsystem waits for SDL's watch on plugged devices, a
+    // tenth of a second with ALSA: after a failed open it stays until the
+    // device goes, so that a machine without a sound card starts as fast.
+    subsystem_ = true;
     // No format changes allowed: SDL converts to whatever the hardware takes, and the
     // rate stays one that libxmp renders at.
     if (Mix_OpenAudioDevice(RequestedRate, AUDIO_S16SYS, RequestedChannels, ChunkFrames, nullptr,
-                            0) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                            0) != 0)
         return;
-    }
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
         rate < XMP_MIN_SRATE || rate > XMP_MAX_SRATE || channels < 1 || channels > 2) {
         Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     rate_ = rate;
@@ -53,7 +54,6 @@ SdlAudioDevice::SdlAudioDevice() {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    if (!usable_) return;
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (usable_) Mix_CloseAudio();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -26,6 +26,7 @@ class SdlAudioDevice {
 
   private:
     SdlAudioDevice();
+    bool subsystem_ = false; // SDL's sound subsystem is initialised
     bool usable_ = false;
     int rate_ = RequestedRate;
     int channels_ = RequestedChannels;

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <link.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -39,6 +42,29 @@ std::string Refusal(const CurlHttpOptions& options, const std::string& url) {
     return "no failure";
 }
 
+// The libraries the loader maps when this program starts, as ldd lists them.
+std::string LibrariesAtStart() {
+    char self[PATH_MAX] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return {};
+    FILE* listing = popen(("LD_TRACE_LOADED_OBJECTS=1 '" + std::string(self) + "'").c_str(), "r");
+    if (!listing) return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, listing)) > 0;)
+        text.append(buffer, n);
+    pclose(listing);
+    return text;
+}
+
+bool Mapped(const std::string& library) {
+    auto found = [](dl_phdr_info* info, std::size_t, void* name) {
+        return int(std::string(info->dlpi_name).find(*static_cast<std::string*>(name)) !=
+                   std::string::npos);
+    };
+    std::string name = library;
+    return dl_iterate_phdr(found, &name) != 0;
+}
+
 const std::string UserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\n";
 const std::string Headers = "Content-Type: text/html\nAccept: text/html, */*\n";
 
@@ -64,6 +90,17 @@ TEST(CurlHttpClient, SendsTheRequestAsGivenAndTheFirstReplysCookieWithTheNext) {
                       "Cookie: session=abc123\n" + Headers,
                   "GET /third HTTP/1.1\nHost: " + hostLine + "\n" + UserAgent + Headers,
               }));
+}
+
+// The game starts without libcurl and the libraries behind it; the first
+// client brings them in.
+TEST(CurlHttpClient, LibcurlIsLoadedByTheFirstClientNotAtStart) {
+    const std::string atStart = LibrariesAtStart();
+    ASSERT_NE(atStart.find("libSDL2-2.0.so.0"), std::string::npos) << atStart;
+    EXPECT_EQ(atStart.find("libcurl"), std::string::npos) << atStart;
+    EXPECT_EQ(atStart.find("libssl"), std::string::npos) << atStart;
+    MakeCurlHttpClient();
+    EXPECT_TRUE(Mapped("libcurl.so.4"));
 }
 
 TEST(CurlHttpClient, ClientsOfOneCookieJarShareTheirCookies) {

@@ -149,6 +149,19 @@ TEST_F(AudioDriverTest, PlayingSongReachesTheOutputAndItsOrderMovesOn) {
     EXPECT_GT(Loudest(), 1000);
 }
 
+// Closing the sound subsystem waits for SDL's watch on plugged devices: after
+// a failed open it is closed only with the device, not during the start.
+TEST_F(AudioDriverTest, AFailedOpenKeepsTheSoundSubsystemUntilTheDeviceGoes) {
+    UseDriver("disk");
+    setenv("SDL_DISKAUDIOFILE", (dir_ / "no-such-folder" / "output.raw").c_str(), 1);
+    {
+        const std::shared_ptr<SdlAudioDevice> device = SdlAudioDevice::Acquire();
+        if (device->Usable()) GTEST_SKIP() << "the audio device was opened earlier in this process";
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST_F(AudioDriverTest, WithoutADeviceEffectsAreSilentAndSongsLoadAtOrderZero) {
     UseDriver("no-such-driver");
     std::unique_ptr<IEffectMixer> mixer = CreateSdlEffectMixer();
