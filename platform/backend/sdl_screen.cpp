@@ -57,28 +57,25 @@ __attribute__((target("avx2"))) __m256i Mix(__m256i pairsLow, __m256i pairsHigh,
     return _mm256_packus_epi16(low, high);
 }
 
-// Eight target pixels of a row scaled across, from the frame pixel pairs the
-// columns sample. The pairs go into the vectors as 0 1 4 5 | 2 3 6 7, so that
-// the packing puts the pixels back in order.
+// A row scaled across, eight target pixels at a time as long as their frame
+// pixels lie within eight: those eight are read at once and each column picks
+// its two from them. The pixels go into the vectors as 0 1 4 5 | 2 3 6 7, so
+// that the packing puts them back in order.
 __attribute__((target("avx2"))) int ScaleRowAvx2(const std::uint32_t* row, std::uint32_t* out,
-                                                 const std::int32_t* from,
+                                                 const std::int32_t* groupFrom,
+                                                 const std::int32_t* picks,
                                                  const std::int8_t* weights, int width) {
-    const __m256i interleave =
-        _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
-                         7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const auto pairs = [&](int a, int b) {
-        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + from[a]));
-        return _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(row + from[b])));
-    };
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256i low = _mm256_set_m128i(pairs(x + 4, x + 5), pairs(x, x + 1));
-        const __m256i high = _mm256_set_m128i(pairs(x + 6, x + 7), pairs(x + 2, x + 3));
+    for (; x + 8 <= width && groupFrom[x / 8] >= 0; x += 8) {
+        const __m256i eight =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + groupFrom[x / 8]));
+        const __m256i* pick = reinterpret_cast<const __m256i*>(picks + 2 * std::size_t(x));
+        const __m256i firsts = _mm256_permutevar8x32_epi32(eight, _mm256_loadu_si256(pick));
+        const __m256i seconds = _mm256_permutevar8x32_epi32(eight, _mm256_loadu_si256(pick + 1));
         const __m256i* w = reinterpret_cast<const __m256i*>(weights + 8 * std::size_t(x));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                            Mix(_mm256_shuffle_epi8(low, interleave),
-                                _mm256_shuffle_epi8(high, interleave), _mm256_loadu_si256(w),
+                            Mix(_mm256_unpacklo_epi8(firsts, seconds),
+                                _mm256_unpackhi_epi8(firsts, seconds), _mm256_loadu_si256(w),
                                 _mm256_loadu_si256(w + 1)));
     }
     return x;
@@ -157,6 +154,21 @@ void FrameScaler::Prepare(int frameW, int frameH, int width, int height) {
             w[2 * byte + 1] = std::int8_t(weight);
         }
     }
+    // Each whole group of eight columns: the first of the eight frame pixels
+    // it reads (-1 when its pixels lie further apart) and, for each column,
+    // the places of its two pixels among them.
+    GroupFrom.assign(std::size_t(Width / 8), -1);
+    GroupPicks.assign(16 * std::size_t(Width / 8), 0);
+    for (int group = 0; FrameW >= 8 && group < Width / 8; ++group) {
+        const std::int32_t* from = Columns.From.data() + 8 * group;
+        const std::int32_t first = std::min(from[0], FrameW - 8);
+        if (from[7] + 1 - first > 7) break;
+        GroupFrom[std::size_t(group)] = first;
+        for (int i = 0; i < 8; ++i) {
+            GroupPicks[16 * std::size_t(group) + std::size_t(i)] = from[i] - first;
+            GroupPicks[16 * std::size_t(group) + 8 + std::size_t(i)] = from[i] + 1 - first;
+        }
+    }
     for (auto& row : Across)
         row.resize(std::size_t(Width));
 }
@@ -164,8 +176,9 @@ void FrameScaler::Prepare(int frameW, int frameH, int width, int height) {
 void FrameScaler::ScaleRow(const std::uint32_t* row, std::uint32_t* out) const {
     int x = 0;
 #if HALVORNE_HAVE_AVX2
-    if (Vector && FrameW >= 2)
-        x = ScaleRowAvx2(row, out, Columns.From.data(), ColumnWeights.data(), Width);
+    if (Vector)
+        x = ScaleRowAvx2(row, out, GroupFrom.data(), GroupPicks.data(), ColumnWeights.data(),
+                         Width);
 #endif
     for (; x < Width; ++x) {
         const std::int32_t first = Columns.From[std::size_t(x)];

@@ -44,6 +44,9 @@ class FrameScaler {
     // For each column the weights of its two frame pixels, byte by byte, in
     // the order the vector code reads them.
     std::vector<std::int8_t> ColumnWeights;
+    // Which eight frame pixels each group of eight columns reads, and where
+    // among them each column's two are.
+    std::vector<std::int32_t> GroupFrom, GroupPicks;
     // Two frame rows scaled across, and which rows they are.
     std::vector<std::uint32_t> Across[2];
     int AcrossRow[2] = {-1, -1};

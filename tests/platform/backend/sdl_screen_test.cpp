@@ -78,6 +78,7 @@ TEST(FrameScaler, EveryPixelIsTheBilinearSampleAndNothingAroundTheTargetIsWritte
         {800, 600, 400, 300, W::Own, 4},
         {7, 5, 23, 13, W::Own, 4},
         {13, 9, 31, 29, W::Own, 4},
+        {8, 3, 17, 9, W::Own, 4},
         {2, 2, 5, 3, W::Own, 4},
         {1, 1, 3, 2, W::Own, 0},
         {800, 600, 1440, 1080, W::Best, 4},
