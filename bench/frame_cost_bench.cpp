@@ -5,6 +5,7 @@
 // the real loop keeps in a second when every tick presents a changed frame.
 
 #include "app/main_form.h"
+#include "bench/own_x_server.h"
 #include "platform/application.h"
 #include "platform/backend/sdl_platform.h"
 #include "platform/display.h"
@@ -31,51 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// An X server of its own, as the window tests get one; DISPLAY points at it
-// while it runs.
-class OwnXvfb {
-  public:
-    OwnXvfb(int width, int height) {
-        const char* before = std::getenv("DISPLAY");
-        if (before) Previous = before;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        Pid = fork();
-        if (Pid == 0) {
-            close(fds[0]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (Pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        Running = true;
-    }
-    ~OwnXvfb() {
-        if (Pid > 0) {
-            kill(Pid, SIGTERM);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Previous.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", Previous.c_str(), 1);
-    }
-    bool Running = false;
-
-  private:
-    pid_t Pid = -1;
-    std::string Previous;
-};
 
 // The main window on the real display and face, silent, in a copy of the run
 // folder.

@@ -1,12 +1,14 @@
 // The cost of the game itself: a tick of the game logic with drawing off, a
 // full tick of a busy boss level with everything drawn and handed to the video
-// device, and the whole program playing level 1 in a real window.
+// device, and the whole program playing level 1 in a real window and in full
+// screen.
 //
 // Every figure is the whole process's CPU time (all threads). A tick of the
 // game comes every 10 ms, with other programs running in between, so the
 // caches are emptied before each measured tick.
 
 #include "bench/bench_window.h"
+#include "bench/own_x_server.h"
 #include "platform/random.h"
 #include "tests/support/shell_output.h"
 
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Last: the X library's internals define macros of their own.
+#include "bench/damage_counter.h"
 
 namespace {
 
@@ -201,11 +207,21 @@ double ProcessCpuSeconds(pid_t pid) {
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The program in a real window on the X server: Enter on the main menu, the
-// submarine brought up to cruising speed, then ten seconds of level 1.
-void BM_RealWindowLevel1(benchmark::State& state) {
-    if (!std::getenv("DISPLAY") || test_support::Output("command -v xdotool").empty()) {
-        state.SkipWithError("needs an X display and xdotool");
+// The program on an X server of its own, 1920 x 1080 with openbox: Enter on
+// the main menu (after Alt+Enter for full screen), the submarine brought up to
+// cruising speed, then ten seconds of level 1. The process's CPU (every
+// thread) and the X server's, and the frames the window was sent: the world
+// draws a changed frame on each of its 100 ticks a second, and what does not
+// reach the window was held back for the display's refresh.
+void PlayLevel1(benchmark::State& state, bool fullScreen) {
+    if (test_support::Output("command -v xdotool").empty() ||
+        test_support::Output("command -v openbox").empty()) {
+        state.SkipWithError("needs xdotool and openbox");
+        return;
+    }
+    OwnXvfb server(1920, 1080, "openbox --sm-disable");
+    if (!server.Running) {
+        state.SkipWithError("cannot start Xvfb with openbox");
         return;
     }
     const fs::path folder = GameFolder("halvorne_window_bench");
@@ -223,22 +239,39 @@ void BM_RealWindowLevel1(benchmark::State& state) {
         window = test_support::Output("xdotool search --all --onlyvisible --pid " +
                                       std::to_string(game) + " --name '^Halvorne$' 2>/dev/null");
     }
-    double percent = -1;
+    double percent = -1, serverPercent = 0, shown = 0;
+    bool counted = false;
     if (!window.empty()) {
         std::this_thread::sleep_for(1s);
-        std::system(("xdotool windowfocus " + window + " mousemove --window " + window +
-                     " 100 100 key Return")
+        std::system(("xdotool windowfocus " + window + " mousemove --window " + window + " 100 100")
                         .c_str());
+        if (fullScreen) {
+            std::system("xdotool key alt+Return");
+            std::this_thread::sleep_for(1500ms);
+        }
+        std::system("xdotool key Return");
         std::this_thread::sleep_for(500ms);
         std::system("xdotool keydown Right sleep 0.6 keyup Right");
         std::this_thread::sleep_for(2s);
+        DamageCounter frames(std::stoul(window));
         for (auto _ : state) {
+            frames.Take();
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuSeconds(game);
-            std::this_thread::sleep_for(10s);
+            const double serverStart = ProcessCpuSeconds(server.ServerPid());
+            // The reports are read as they come: left to pile up, some are lost.
+            long reported = 0;
+            for (int i = 0; i < 100; ++i) {
+                std::this_thread::sleep_for(100ms);
+                reported += frames.Take();
+            }
             const double cpu = ProcessCpuSeconds(game) - cpuStart;
+            const double serverCpu = ProcessCpuSeconds(server.ServerPid()) - serverStart;
             const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
             percent = 100 * cpu / wall.count();
+            serverPercent = 100 * serverCpu / wall.count();
+            shown = double(reported) / wall.count();
+            counted = frames.Working;
             state.SetIterationTime(wall.count());
         }
     }
@@ -251,7 +284,21 @@ void BM_RealWindowLevel1(benchmark::State& state) {
         return;
     }
     state.counters["cpu_percent_of_a_core"] = percent;
+    state.counters["x_server_cpu_percent"] = serverPercent;
+    if (counted) {
+        state.counters["frames_shown_per_s"] = shown;
+        state.counters["frames_held_back_per_s"] = std::max(0.0, 100 - shown);
+    }
+}
+
+void BM_RealWindowLevel1(benchmark::State& state) {
+    PlayLevel1(state, false);
 }
 BENCHMARK(BM_RealWindowLevel1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RealFullScreenLevel1(benchmark::State& state) {
+    PlayLevel1(state, true);
+}
+BENCHMARK(BM_RealFullScreenLevel1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -45,9 +45,11 @@ class IVideoDevice {
     virtual void DestroyDisplay() = 0;
     virtual bool DisplayReady() = 0;
     // Whether the display wants a frame even if it is the one it shows: it was
-    // just set up or uncovered, or a second has passed since the last present.
+    // just set up or uncovered, a second has passed since the last present, or
+    // a frame held back for the display's refresh is due.
     virtual bool NeedsFrame() = 0;
-    // Shows the surface. It does not wait for the display's refresh.
+    // Shows the surface, or holds it back when the display's refresh has not
+    // come since the last one shown. It never waits for the refresh.
     virtual void Present(const Surface& surface) = 0;
 
     virtual void SetCursor(TCursor cursor) = 0;

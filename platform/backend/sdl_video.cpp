@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -197,18 +198,34 @@ class SdlVideoDevice final : public IVideoDevice {
 
     // An unchanged frame is sent again only now and then (a compositor or a
     // window that was not mapped yet may have lost it): an idle menu costs next
-    // to nothing.
+    // to nothing. A frame held back for the display's refresh is wanted as
+    // soon as the refresh comes, even if no newer one is drawn.
     bool NeedsFrame() override {
-        return DisplayReady() && (NeedsRepaint || ForcedPresents > 0 ||
-                                  SDL_GetTicks64() - LastPresentMs >= RefreshIdleMs);
+        return DisplayReady() &&
+               (NeedsRepaint || ForcedPresents > 0 || (HeldBack && ShowDue(NowUs())) ||
+                SDL_GetTicks64() - LastPresentMs >= RefreshIdleMs);
     }
 
+    // The world moves 100 times a second, the display shows a new picture
+    // only at its refresh: a frame that comes before the next refresh is
+    // held back, and the newest frame is the one shown when it comes.
     void Present(const Surface& surface) override {
         if (!DisplayReady() || surface.Width != SurfaceW || surface.Height != SurfaceH) return;
+        const Uint64 now = NowUs();
+        const bool forced = NeedsRepaint || ForcedPresents > 0;
+        if (!forced && !ShowDue(now)) {
+            HeldBack = true;
+            return;
+        }
         if (!Screen->Show(surface, NeedsRepaint)) return;
         if (ForcedPresents > 0) --ForcedPresents;
         NeedsRepaint = false;
+        HeldBack = false;
         LastPresentMs = SDL_GetTicks64();
+        // The refreshes keep their own beat; a frame shown off the beat (one
+        // that had to be sent at once) or after a pause starts it again.
+        const bool onTheBeat = ShowDue(now) && now <= NextShowUs + RefreshUs;
+        NextShowUs = onTheBeat ? NextShowUs + RefreshUs : now + RefreshUs;
     }
 
     void SetCursor(TCursor cursor) override {
@@ -305,7 +322,27 @@ class SdlVideoDevice final : public IVideoDevice {
         }
         NeedsRepaint = true;
         ForcedPresents = SettlingPresents;
+        RefreshUs = RefreshPeriodUs();
     }
+
+    // The display's refresh period; 60 Hz where the display does not say.
+    Uint64 RefreshPeriodUs() const {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(Window);
+        int hz = 0;
+        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0)
+            hz = mode.refresh_rate;
+        if (hz <= 0) hz = 60;
+        return 1000000 / Uint64(hz);
+    }
+
+    static Uint64 NowUs() {
+        return Uint64(std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    }
+    // A tick a little early for the refresh still makes it.
+    bool ShowDue(Uint64 nowUs) const { return nowUs + ShowSlackUs >= NextShowUs; }
 
     // The display library ignores a border change in full screen: the border
     // asked for then is given when the window leaves full screen. Each change
@@ -494,6 +531,12 @@ class SdlVideoDevice final : public IVideoDevice {
     static constexpr Uint64 RefreshIdleMs = 1000;
     static constexpr int SettlingPresents = 30;
     Uint64 LastPresentMs = 0;
+    // When the next picture may be shown, the display's refresh period, and
+    // whether a frame waits for it.
+    Uint64 NextShowUs = 0;
+    Uint64 RefreshUs = 1000000 / 60;
+    static constexpr Uint64 ShowSlackUs = 2000;
+    bool HeldBack = false;
     int SurfaceW = WindowWidth;
     int SurfaceH = WindowHeight;
     std::deque<PlatformEvent> Pending;

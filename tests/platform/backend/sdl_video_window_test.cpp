@@ -252,6 +252,30 @@ TEST_F(RealWindow, TheScreenShowsTheFrameOfTheLastOfManyChangedTicks) {
     }
 }
 
+// The display shows at most one picture a refresh: a frame drawn too soon
+// after the last one waits, and is shown at the refresh even though no newer
+// frame comes, long before the once-a-second repaint of an idle window.
+TEST_F(RealWindow, AFrameHeldBackForTheRefreshIsShownWithoutANewerOne) {
+    // A new display takes its first frames whatever they hold.
+    for (int i = 0; i < 40; ++i) {
+        Draw->FillSurface(RGB(i, 0, 0));
+        Draw->PresentFrame();
+    }
+    Draw->FillSurface(clLime);
+    Draw->PresentFrame();
+    for (int tick = 0; tick < 10; ++tick) {
+        Pump(10);
+        Draw->FillSurface(clLime);
+        Draw->PresentFrame();
+    }
+    Shown shown;
+    std::sscanf(WindowGeometry("Halvorne").c_str(), "%d %d %d %d", &shown.W, &shown.H, &shown.X,
+                &shown.Y);
+    ASSERT_GT(shown.W, 0);
+    ASSERT_TRUE(CaptureScreenForTest(shown.X, shown.Y, shown.W, shown.H, shown.Shot));
+    EXPECT_EQ(shown.Shot.At(shown.W / 2, shown.H / 2) & 0xFFFFFF, clLime);
+}
+
 TEST_F(RealWindow, InFullScreenThePointerIsReadInSurfacePixels) {
     GoFullScreen();
     ShowTestFrame();
