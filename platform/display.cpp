@@ -49,6 +49,7 @@ TCanvas& TDXDraw::SurfaceCanvas() {
 }
 
 Surface& TDXDraw::GetSurface() {
+    DrawPending();
     Steps.DrawOnto(Back);
     Steps.Clear();
     Touched = true;
@@ -67,15 +68,27 @@ void TDXDraw::PresentFrame() {
         return;
     }
     if (Touched || !(Steps == Drawn)) {
-        Steps.DrawOnto(Back);
         std::swap(Steps, Drawn);
+        Steps.Clear();
+        Pending = true;
+        if (!Touched && !VideoDevice.ShowsFrameNow()) {
+            VideoDevice.HoldFrame();
+            return;
+        }
         Touched = false;
     } else if (!VideoDevice.NeedsFrame()) {
         Steps.Clear();
         return;
     }
     Steps.Clear();
+    DrawPending();
     VideoDevice.Present(Back);
+}
+
+void TDXDraw::DrawPending() {
+    if (!Pending) return;
+    Drawn.DrawOnto(Back);
+    Pending = false;
 }
 
 void TDXDraw::SetCursor(TCursor cursor) {

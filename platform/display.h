@@ -63,11 +63,16 @@ class TDXDraw {
     IVideoDevice& Video() { return VideoDevice; }
 
   private:
+    void DrawPending();
+
     IVideoDevice& VideoDevice;
     Surface Back;
     FrameSteps Steps;
-    // The steps of the frame last drawn on Back.
+    // The steps of the newest frame: drawn on Back, unless Pending.
     FrameSteps Drawn;
+    // Drawn came too soon for the display's refresh and waits undrawn: a frame
+    // that a newer one replaces before the refresh is never drawn.
+    bool Pending = false;
     bool Touched = true;
     TCanvas Canvas;
     bool IsInitialized = false;

@@ -76,10 +76,16 @@ void FakeVideoDevice::CreateDisplay(bool fullScreen) {
 }
 
 bool FakeVideoDevice::NeedsFrame() {
-    return Ready && (FreshDisplay || Exposed || Clock.NowMs() - LastPresentMs >= 1000);
+    return Ready && (FreshDisplay || Exposed || (FrameHeldBack && RefreshDue) ||
+                     Clock.NowMs() - LastPresentMs >= 1000);
 }
 
 void FakeVideoDevice::Present(const Surface& surface) {
+    if (!ShowsFrameNow()) {
+        FrameHeldBack = true;
+        return;
+    }
+    FrameHeldBack = false;
     ++Presents;
     FreshDisplay = false;
     Exposed = false;

@@ -48,6 +48,9 @@ class FakeVideoDevice : public IVideoDevice {
     bool KeepFrames = false;
     // The window was uncovered: the display wants a frame.
     bool Exposed = false;
+    // Whether the display's refresh has come: off, a frame is held back.
+    bool RefreshDue = true;
+    bool FrameHeldBack = false;
 
     void SetCaption(const std::string& caption) override { Caption = caption; }
     void SetBorderStyle(TBorderStyle style) override;
@@ -61,6 +64,8 @@ class FakeVideoDevice : public IVideoDevice {
     bool DisplayReady() override { return Ready; }
     bool NeedsFrame() override;
     void Present(const Surface& surface) override;
+    bool ShowsFrameNow() override { return Ready && (FreshDisplay || Exposed || RefreshDue); }
+    void HoldFrame() override { FrameHeldBack = true; }
     void SetCursor(TCursor cursor) override { Cursor = cursor; }
     void MovePointerAbsolute(int dx, int dy) override {
         PointerMoves.emplace_back(dx, dy);

@@ -51,6 +51,11 @@ class IVideoDevice {
     // Shows the surface, or holds it back when the display's refresh has not
     // come since the last one shown. It never waits for the refresh.
     virtual void Present(const Surface& surface) = 0;
+    // Whether a frame presented now would be shown at once, not held back.
+    virtual bool ShowsFrameNow() = 0;
+    // A newer frame exists but is not drawn yet: the display asks for it
+    // (NeedsFrame) when its refresh comes, as for a frame held back.
+    virtual void HoldFrame() = 0;
 
     virtual void SetCursor(TCursor cursor) = 0;
     // Moves the system pointer as an absolute pointer event does: dx and dy run

@@ -212,8 +212,7 @@ class SdlVideoDevice final : public IVideoDevice {
     void Present(const Surface& surface) override {
         if (!DisplayReady() || surface.Width != SurfaceW || surface.Height != SurfaceH) return;
         const Uint64 now = NowUs();
-        const bool forced = NeedsRepaint || ForcedPresents > 0;
-        if (!forced && !ShowDue(now)) {
+        if (!ShowsAt(now)) {
             HeldBack = true;
             return;
         }
@@ -227,6 +226,9 @@ class SdlVideoDevice final : public IVideoDevice {
         const bool onTheBeat = ShowDue(now) && now <= NextShowUs + RefreshUs;
         NextShowUs = onTheBeat ? NextShowUs + RefreshUs : now + RefreshUs;
     }
+
+    bool ShowsFrameNow() override { return DisplayReady() && ShowsAt(NowUs()); }
+    void HoldFrame() override { HeldBack = true; }
 
     void SetCursor(TCursor cursor) override {
         if (cursor == TCursor::crHidden) {
@@ -343,6 +345,10 @@ class SdlVideoDevice final : public IVideoDevice {
     }
     // A tick a little early for the refresh still makes it.
     bool ShowDue(Uint64 nowUs) const { return nowUs + ShowSlackUs >= NextShowUs; }
+    // A frame that must go at once, or one that comes at the refresh.
+    bool ShowsAt(Uint64 nowUs) const {
+        return NeedsRepaint || ForcedPresents > 0 || ShowDue(nowUs);
+    }
 
     // The display library ignores a border change in full screen: the border
     // asked for then is given when the window leaves full screen. Each change

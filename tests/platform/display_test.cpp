@@ -169,6 +169,36 @@ TEST_F(DisplayTest, WhatAnOpaqueBackdropHidesIsNotDrawn) {
     EXPECT_EQ(Video.LastPresented.At(17, 0), 0xFF102030u);
 }
 
+// The display shows one frame a refresh: frames that come between are
+// neither drawn nor shown, and the newest is the one shown when it comes.
+TEST_F(DisplayTest, FramesTooSoonForTheRefreshWaitAndTheNewestIsShownWhenItComes) {
+    constexpr std::uint32_t kSea = 0xFF102030u;
+    Tick();
+    int presents = Video.Presents;
+    Video.RefreshDue = false;
+    Ship->X = 200;
+    Tick();
+    Ship->X = 300;
+    Tick();
+    EXPECT_EQ(Video.Presents, presents) << "held back";
+    EXPECT_FALSE(Video.NeedsFrame()) << "not before the refresh";
+    Video.RefreshDue = true;
+    Tick(); // nothing changed since the last frame, but it is not shown yet
+    EXPECT_EQ(Video.Presents, ++presents);
+    EXPECT_EQ(Video.LastPresented.At(300, 50), kRed);
+    EXPECT_EQ(Video.LastPresented.At(200, 50), kSea);
+    EXPECT_EQ(Video.LastPresented.At(100, 50), kSea);
+    Tick();
+    EXPECT_EQ(Video.Presents, presents) << "shown once";
+
+    // Whoever takes the surface itself finds every frame drawn so far on it.
+    Video.RefreshDue = false;
+    Ship->X = 400;
+    Tick();
+    EXPECT_EQ(Draw.GetSurface().At(400, 50), kRed);
+    EXPECT_EQ(Draw.GetSurface().At(300, 50), kSea);
+}
+
 TEST_F(DisplayTest, WritingOnTheSurfaceItselfCountsAsAChange) {
     Tick();
     const int presents = Video.Presents;

@@ -218,8 +218,8 @@ TEST_F(RealWindow, AStickPluggedInLaterIsReadWithoutJoystickEvents) {
 
 // Every tick of the frame timer draws and presents a changed frame; once the
 // changes stop, the screen shows the last changed frame, in the window and in
-// full screen, even when that frame came too soon after the one before it. How many ticks a second the loop keeps is measured by the
-// benchmarks.
+// full screen, even when that frame came too soon after the one before it. How many ticks a second
+// the loop keeps is measured by the benchmarks.
 TEST_F(RealWindow, TheScreenShowsTheFrameOfTheLastOfManyChangedTicks) {
     for (const bool fullScreen : {false, true}) {
         SCOPED_TRACE(fullScreen ? "full screen" : "window");
