@@ -118,7 +118,9 @@ void MainMenuTick(benchmark::State& state, bool changed, bool fullScreen, int sc
         if (changed) backdrop->X = (++step % 2) ? 1 : 0;
         form.DXTimerTimer(1);
         state.PauseTiming();
-        window.Pump(9);
+        // The display shows one frame a refresh: after a pause of a whole
+        // refresh every changed frame is drawn and shown.
+        window.Pump(changed ? 17 : 9);
         state.ResumeTiming();
     }
 }
