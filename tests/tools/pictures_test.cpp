@@ -193,8 +193,8 @@ TEST_F(GeneratedPictures, RankCellLeavesRoomAfterTheWidestRank) {
     const PictureData& row = Menu("HighScore_Table_row");
     ASSERT_EQ(row.FrameWidth, 440);
     int x = 43;
-    auto dark = [&row](int x) {
-        const std::uint32_t px = row.Pixels[std::size_t(15) * row.FrameWidth + x];
+    auto dark = [&row](int column) {
+        const std::uint32_t px = row.Pixels[std::size_t(15) * row.FrameWidth + column];
         return ((px >> 16) & 0xFF) < 0x80 && ((px >> 8) & 0xFF) < 0x80 && (px & 0xFF) < 0x80;
     };
     while (x < row.FrameWidth && !dark(x))

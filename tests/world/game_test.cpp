@@ -323,7 +323,9 @@ TEST(GameFrame, ALagCountOfThreeChangesOnlyTheAnimation) {
     int animated = 0;
     for (std::size_t i = 0; i < one.size(); ++i) {
         EXPECT_EQ(one[i].X, three[i].X) << i;
-        if (!one[i].Fish) EXPECT_EQ(one[i].Y, three[i].Y) << i;
+        if (!one[i].Fish) {
+            EXPECT_EQ(one[i].Y, three[i].Y) << i;
+        }
         animated += one[i].FramePos != three[i].FramePos;
     }
     EXPECT_GT(animated, 5);
