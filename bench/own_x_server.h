@@ -3,12 +3,14 @@
 // window manager on it if asked for; DISPLAY points at it while it runs.
 
 #include "platform/backend/sdl_platform.h"
+#include "tests/support/child_process.h"
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -43,7 +45,10 @@ class OwnXvfb {
         for (pid_t p : {Manager, Server}) {
             if (p <= 0) continue;
             kill(p, SIGTERM);
-            waitpid(p, nullptr, 0);
+            std::string failure;
+            test_support::AwaitChild(p, p == Server ? "Xvfb" : "the window manager",
+                                     std::chrono::milliseconds(5000), failure);
+            if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
         }
         if (Previous.empty())
             unsetenv("DISPLAY");
