@@ -46,26 +46,33 @@ int main() {
 #ifdef HALVORNE_STANDIN_SCORE_PORT_VARIABLE
         scoreServerOverride = StandInScoreServer();
 #endif
-        // The pictures and the font are looked for while the display opens,
-        // which mostly waits for the X server.
-        TMainForm::ReadMenuPicturesAhead();
-        auto fontsAhead = std::async(std::launch::async, CreateTtfFontRenderer);
         auto box = CreateSdlMessageBox("Halvorne", ErrorLinePrefix);
         std::unique_ptr<IVideoDevice> video;
-        std::unique_ptr<IFontRenderer> fonts;
         try {
+            // Opening the display can fork (SDL may start a D-Bus session bus
+            // where none runs), and a child forked while other threads hold
+            // locks can hang before it runs anything: the threads start after.
             video = CreateSdlVideoDevice();
-            fonts = fontsAhead.get();
         } catch (const std::exception& e) {
             box->ShowError(e.what());
             return 1;
         }
+        // The pictures and the font are read while the sound device opens.
+        TMainForm::ReadMenuPicturesAhead();
+        auto fontsAhead = std::async(std::launch::async, CreateTtfFontRenderer);
         // Held for the effects and the music to share.
         const std::shared_ptr<SdlAudioDevice> audio = SdlAudioDevice::Acquire();
         if (!audio->Usable())
             std::cerr << ErrorLinePrefix << "no audio device: the game runs silent\n";
         auto mixer = CreateSdlEffectMixer();
         auto music = CreateXmpMusicPlayer();
+        std::unique_ptr<IFontRenderer> fonts;
+        try {
+            fonts = fontsAhead.get();
+        } catch (const std::exception& e) {
+            box->ShowError(e.what());
+            return 1;
+        }
         SteadyClock clock;
         TApplication application(*video, clock, *box);
         // Each submission makes its own client; the cookies last the run.
